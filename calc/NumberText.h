@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "calc/Extended.h"
+
+namespace zr7 {
+
+// The decimal separator of the user's regional settings: one character,
+// UTF-8 encoded. "." until read.
+const std::string& DecimalSeparator();
+void SetDecimalSeparator(const std::string& separator);
+// Reads the separator from the user's numeric locale (LC_NUMERIC).
+void ReadDecimalSeparatorFromLocale();
+
+// Text to real: the default (or the error) on text that is not a number.
+Extended TextToRealOr(const std::string& text, Extended fallback);
+Extended TextToReal(const std::string& text);  // "'%s' ist kein gültiger Gleitkommawert"
+
+// Text to signed 32-bit integer, decimal or hexadecimal.
+int32_t TextToIntOr(const std::string& text, int32_t fallback);
+int32_t TextToInt(const std::string& text);  // "'%s' ist kein gültiger Integerwert"
+
+// Removes leading and trailing characters with codes up to U+0020.
+std::string TrimText(const std::string& text);
+
+std::string IntText(int64_t value);
+// Two decimals at most, pattern "#.##": zero gives the empty text.
+std::string LevelText(Extended value);
+// General form with 15 significant digits.
+std::string RealText(Extended value);
+
+// Nearest integer, halves to the even neighbour; beyond the signed 64-bit
+// range raises the invalid-operation error.
+int64_t RoundHalfEven(Extended value);
+
+}  // namespace zr7

@@ -1,0 +1,205 @@
+#include "core/CellTable.h"
+
+#include <algorithm>
+
+#include "core/DesignerError.h"
+
+namespace zr7 {
+
+namespace {
+
+const char* const kIndexOutOfRange = "Gitterindex außerhalb des zulässigen Bereichs";
+const char* const kFixedRowsTooMany = "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl";
+const char* const kFixedColsTooMany = "Die Anzahl fester Spalten muss kleiner sein als die Spaltenanzahl";
+
+const std::string kEmpty;
+
+}  // namespace
+
+CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
+    : colCount_(std::max(1, colCount)),
+      rowCount_(std::max(1, rowCount)),
+      fixedCols_(fixedCols),
+      fixedRows_(fixedRows),
+      col_(fixedCols),
+      row_(fixedRows),
+      anchorCol_(fixedCols),
+      anchorRow_(fixedRows),
+      topRow_(fixedRows),
+      leftCol_(fixedCols)
+{
+}
+
+const std::string& CellTable::Cell(int col, int row) const
+{
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= store_.size())
+        return kEmpty;
+    const auto& cells = store_[static_cast<size_t>(row)];
+    if (static_cast<size_t>(col) >= cells.size())
+        return kEmpty;
+    return cells[static_cast<size_t>(col)];
+}
+
+void CellTable::SetCell(int col, int row, std::string text)
+{
+    if (col < 0 || row < 0)
+        return;
+    const auto r = static_cast<size_t>(row);
+    const auto c = static_cast<size_t>(col);
+    if (r >= store_.size()) {
+        if (text.empty())
+            return;
+        store_.resize(r + 1);
+    }
+    auto& cells = store_[r];
+    if (c >= cells.size()) {
+        if (text.empty())
+            return;
+        cells.resize(std::max<size_t>(c + 1, static_cast<size_t>(colCount_)));
+    }
+    cells[c] = std::move(text);
+    if (row < rowCount_ && col < colCount_)
+        Tell(TableChange::Cells);
+}
+
+void CellTable::SetRowCount(int rows)
+{
+    rows = std::max(1, rows);
+    if (rows == rowCount_)
+        return;
+    if (rows <= fixedRows_)
+        SetFixedRows(rows - 1);
+    rowCount_ = rows;
+    topRow_ = std::min(topRow_, std::max(fixedRows_, rowCount_ - 1));
+    Tell(TableChange::Layout);
+    if (row_ >= rowCount_) {
+        const int last = rowCount_ - 1;
+        bool canSelect = true;
+        if (OnSelectCell)
+            OnSelectCell(col_, last, canSelect);
+        row_ = anchorRow_ = last;
+        anchorCol_ = col_;
+        Tell(TableChange::Current);
+    }
+}
+
+void CellTable::SetFixedRows(int rows)
+{
+    if (rows == fixedRows_)
+        return;
+    if (rows < 0)
+        throw DesignerError(kIndexOutOfRange);
+    if (rows >= rowCount_)
+        throw DesignerError(kFixedRowsTooMany);
+    fixedRows_ = rows;
+    ResetCurrentToFixed();
+}
+
+void CellTable::SetFixedCols(int cols)
+{
+    if (cols == fixedCols_)
+        return;
+    if (cols < 0)
+        throw DesignerError(kIndexOutOfRange);
+    if (cols >= colCount_)
+        throw DesignerError(kFixedColsTooMany);
+    fixedCols_ = cols;
+    ResetCurrentToFixed();
+}
+
+void CellTable::ResetCurrentToFixed()
+{
+    col_ = anchorCol_ = leftCol_ = fixedCols_;
+    row_ = anchorRow_ = topRow_ = fixedRows_;
+    Tell(TableChange::Layout);
+}
+
+void CellTable::SetRow(int row)
+{
+    if (row == row_)
+        return;
+    MoveCurrent(col_, row);
+}
+
+void CellTable::SetCol(int col)
+{
+    if (col == col_)
+        return;
+    MoveCurrent(col, row_);
+}
+
+void CellTable::UserSelectCell(int col, int row)
+{
+    MoveCurrent(col, row);
+}
+
+void CellTable::UserClick()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void CellTable::MoveCurrent(int col, int row)
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+        throw DesignerError(kIndexOutOfRange);
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(col, row, canSelect);
+    if (!canSelect)
+        return;
+    col_ = anchorCol_ = col;
+    row_ = anchorRow_ = row;
+    Tell(TableChange::Current);
+    if (OnClick)
+        OnClick();
+}
+
+GridRect CellTable::Selection() const
+{
+    return GridRect{std::min(anchorCol_, col_), std::min(anchorRow_, row_),
+                    std::max(anchorCol_, col_), std::max(anchorRow_, row_)};
+}
+
+void CellTable::SetSelection(const GridRect& rect)
+{
+    anchorCol_ = rect.Left;
+    anchorRow_ = rect.Top;
+    col_ = rect.Right;
+    row_ = rect.Bottom;
+    Tell(TableChange::Selection);
+}
+
+std::vector<std::string> CellTable::Rows(int row) const
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(colCount_));
+    for (int c = 0; c < colCount_; ++c)
+        texts.push_back(Cell(c, row));
+    return texts;
+}
+
+void CellTable::Repaint()
+{
+    Tell(TableChange::RepaintNow);
+}
+
+void CellTable::SetTopRow(int row)
+{
+    topRow_ = std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+}
+
+void CellTable::UserSetEditText(int col, int row, const std::string& text)
+{
+    SetCell(col, row, text);
+    if (OnSetEditText)
+        OnSetEditText(col, row, text);
+}
+
+void CellTable::Tell(TableChange change) const
+{
+    if (OnViewChange)
+        OnViewChange(change);
+}
+
+}  // namespace zr7

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GridRect.h"
+
+namespace zr7 {
+
+// What a view of a table has to show again after a change of the model.
+enum class TableChange {
+    Cells,       // one or more cell texts changed
+    Layout,      // row count or fixed rows/columns changed
+    Current,     // the current cell moved: scroll it into view
+    Selection,   // the selection rectangle changed without scrolling
+    RepaintNow,  // redraw at once
+};
+
+// The model behind one string grid: a sparse, unbounded store of cell texts
+// (UTF-8) with row/column counts, header rows and columns, a current cell and
+// a selection, and the notifications that the window's handlers rely on.
+// Notifications run synchronously inside the write that causes them.
+class CellTable {
+public:
+    CellTable(int colCount, int rowCount, int fixedCols, int fixedRows);
+
+    // Cell store. Reading a pair never written gives the empty text; writing
+    // any non-negative pair is kept, also outside the present counts.
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    // A value of 0 or less is taken as 1. A count not above FixedRows first
+    // lowers FixedRows; a current row at or beyond the new count moves to the
+    // last row and runs OnSelectCell for it (no OnClick).
+    void SetRowCount(int rows);
+
+    int FixedRows() const { return fixedRows_; }
+    int FixedCols() const { return fixedCols_; }
+    // Fails on a negative value or one not below the row/column count; a new
+    // value puts the current cell, selection and top-left cell at
+    // (FixedCols, FixedRows) without notification.
+    void SetFixedRows(int rows);
+    void SetFixedCols(int cols);
+
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+    // Moving the current cell: range check, OnSelectCell (which may forbid the
+    // move), the move with the selection collapsed to the cell, then OnClick.
+    void SetRow(int row);
+    void SetCol(int col);
+
+    GridRect Selection() const;
+    // Anchor to the top-left corner, current cell to the bottom-right corner;
+    // no range check and no notification.
+    void SetSelection(const GridRect& rect);
+
+    // The ColCount texts of a row, column 0 first.
+    std::vector<std::string> Rows(int row) const;
+
+    // Asks the view to redraw at once.
+    void Repaint();
+
+    // The top-left scrollable cell shown by a view.
+    int TopRow() const { return topRow_; }
+    int LeftCol() const { return leftCol_; }
+    void SetTopRow(int row);
+
+    // A user's action in a view: selecting a cell (mouse or keys) runs
+    // OnSelectCell, moves the current cell and runs OnClick, also when the cell
+    // already is the current one (the view decides when to call it).
+    void UserSelectCell(int col, int row);
+    // A user's click that selects no other cell (the current cell of an
+    // editable grid): OnClick alone.
+    void UserClick();
+    // A user's edit of a cell in place: stores the text, then OnSetEditText.
+    void UserSetEditText(int col, int row, const std::string& text);
+
+    // Handlers of the window, bound at creation.
+    std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
+    std::function<void()> OnClick;
+    std::function<void(int col, int row, const std::string& text)> OnSetEditText;
+
+    // The view's listener: told what to show again.
+    std::function<void(TableChange)> OnViewChange;
+
+private:
+    void MoveCurrent(int col, int row);
+    void ResetCurrentToFixed();
+    void Tell(TableChange change) const;
+
+    int colCount_;
+    int rowCount_;
+    int fixedCols_;
+    int fixedRows_;
+    int col_;
+    int row_;
+    int anchorCol_;
+    int anchorRow_;
+    int topRow_;
+    int leftCol_;
+    std::vector<std::vector<std::string>> store_;  // store_[row][col]
+};
+
+}  // namespace zr7

@@ -1,0 +1,79 @@
+#include "core/Controls.h"
+
+#include <algorithm>
+
+namespace zr7 {
+
+void Control::SetEnabled(bool enabled)
+{
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    Tell();
+}
+
+void Slider::SetPosition(int position)
+{
+    position = std::clamp(position, min_, max_);
+    if (position == position_)
+        return;
+    position_ = position;
+    Tell();
+    if (OnChange)
+        OnChange(*this);
+}
+
+void EditField::SetText(const std::string& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    Tell();
+    if (OnChange)
+        OnChange();
+}
+
+void CheckBox::SetChecked(bool checked)
+{
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    Tell();
+    if (OnClick)
+        OnClick();
+}
+
+void ComboBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= static_cast<int>(items_.size()))
+        index = -1;
+    if (index == itemIndex_)
+        return;
+    itemIndex_ = index;
+    Tell();
+}
+
+void ComboBox::UserPick(int index)
+{
+    SetItemIndex(index);
+    if (OnChange)
+        OnChange();
+}
+
+void PageControl::SetTabIndex(int index)
+{
+    if (index < 0 || index >= static_cast<int>(captions_.size()) || index == tabIndex_)
+        return;
+    tabIndex_ = index;
+    Tell();
+}
+
+void PageControl::UserSelectPage(int index)
+{
+    const int before = tabIndex_;
+    SetTabIndex(index);
+    if (tabIndex_ != before && OnChange)
+        OnChange();
+}
+
+}  // namespace zr7
