@@ -128,9 +128,9 @@ void CellTable::SetCol(int col)
     MoveCurrent(col, row_);
 }
 
-void CellTable::UserSelectCell(int col, int row)
+void CellTable::UserSelectCell(int col, int row, bool thenClick)
 {
-    MoveCurrent(col, row);
+    MoveCurrent(col, row, thenClick);
 }
 
 void CellTable::UserClick()
@@ -139,7 +139,7 @@ void CellTable::UserClick()
         OnClick();
 }
 
-void CellTable::MoveCurrent(int col, int row)
+void CellTable::MoveCurrent(int col, int row, bool thenClick)
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
         throw DesignerError(kIndexOutOfRange);
@@ -151,7 +151,7 @@ void CellTable::MoveCurrent(int col, int row)
     col_ = anchorCol_ = col;
     row_ = anchorRow_ = row;
     Tell(TableChange::Current);
-    if (OnClick)
+    if (thenClick && OnClick)
         OnClick();
 }
 

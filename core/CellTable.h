@@ -70,8 +70,10 @@ public:
 
     // A user's action in a view: selecting a cell (mouse or keys) runs
     // OnSelectCell, moves the current cell and runs OnClick, also when the cell
-    // already is the current one (the view decides when to call it).
-    void UserSelectCell(int col, int row);
+    // already is the current one (the view decides when to call it). A grid
+    // that reports the click only when the mouse button is released passes
+    // thenClick false and calls UserClick then.
+    void UserSelectCell(int col, int row, bool thenClick = true);
     // A user's click that selects no other cell (the current cell of an
     // editable grid): OnClick alone.
     void UserClick();
@@ -87,7 +89,7 @@ public:
     std::function<void(TableChange)> OnViewChange;
 
 private:
-    void MoveCurrent(int col, int row);
+    void MoveCurrent(int col, int row, bool thenClick = true);
     void ResetCurrentToFixed();
     void Tell(TableChange change) const;
 
