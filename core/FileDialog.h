@@ -12,11 +12,10 @@ class FileDialog {
 public:
     enum class Kind { Open, Save };
 
-    FileDialog(Kind kind, std::string filter) : kind_(kind), Filter(std::move(filter)) {}
+    FileDialog(Kind kind, std::string filter) : Filter(std::move(filter)), kind_(kind) {}
 
     Kind DialogKind() const { return kind_; }
 
-    std::string Title;
     // Entries "description|pattern|description|pattern...".
     std::string Filter;
     // 1-based entry of Filter; 0 counts as the first entry.
