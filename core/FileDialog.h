@@ -16,6 +16,8 @@ public:
 
     Kind DialogKind() const { return kind_; }
 
+    // The caption shown over the dialog.
+    std::string Title;
     // Entries "description|pattern|description|pattern...".
     std::string Filter;
     // 1-based entry of Filter; 0 counts as the first entry.
