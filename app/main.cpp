@@ -1,1 +1,23 @@
-int main() { return 0; }
+// ZR7 Tapering Designer: program entry.
+#include <QApplication>
+
+#include "calc/NumberText.h"
+#include "calc/Random.h"
+#include "core/ErrorBox.h"
+#include "ui/MainWindow.h"
+#include "ui/Tapering.h"
+
+int main(int argc, char** argv)
+{
+    zr7::InitRandomSeed();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(zr7::kApplicationTitle));
+    zr7::ReadDecimalSeparatorFromLocale();
+
+    zr7::TForm5 form;
+    zr7::MainWindow window(form);
+    form.FormCreate();
+    const int result = QApplication::exec();
+    form.FormDestroy();
+    return result;
+}

@@ -1,0 +1,92 @@
+#include "core/Lifecycle.h"
+
+#include "calc/NumberText.h"
+#include "calc/TaperLevels.h"
+#include "core/DesignerState.h"
+#include "files/LevelTableFiles.h"
+#include "files/SettingsFile.h"
+
+namespace zr7 {
+
+namespace {
+
+// Settings table rows of the persistent control values.
+constexpr int kFirstSliderRow = 1;
+constexpr int kFirstFieldRow = 7;
+constexpr int kFilterSwitchRow = 12;
+
+void ApplySettingsToControls(DesignerState& state)
+{
+    const CellTable& settings = state.SettingsTable;
+    int row = kFirstSliderRow;
+    for (Slider* slider : state.SettingsSliders())
+        slider->SetPosition(TextToInt(settings.Cell(1, row++)));
+
+    row = kFirstFieldRow;
+    for (EditField* field : state.SettingsFields())
+        field->SetText(settings.Cell(1, row++));
+
+    state.CheckBoxFilterCorr.SetChecked(settings.Cell(1, kFilterSwitchRow) != "0");
+}
+
+void ResetControls(DesignerState& state)
+{
+    state.PageControl1.SetTabIndex(kPageGeneratorLevels);
+    state.ComboBoxDrawbarSelect.SetEnabled(false);
+    state.ComboBoxShowAge.SetItemIndex(2);
+    state.EditTGlevel.SetEnabled(true);
+    state.EditTGnum.SetEnabled(true);
+    state.SelectedAge = 0;
+}
+
+// Moving a current cell runs the grid's handlers, which may change the
+// selected set; the column is therefore taken after the row has moved.
+void ResetCurrentCells(DesignerState& state)
+{
+    state.GeneratorTable.SetRow(1);
+    state.GeneratorTable.SetCol(SetColumn(state.SelectedAge));
+    state.TaperTable.SetRow(1);
+    state.TaperTable.SetCol(3);
+}
+
+}  // namespace
+
+void ResetToDefaults(DesignerState& state, const GraphSteps& graph)
+{
+    state.SettingsApplied = false;
+    LoadGridFromCsv(state.SettingsTable, kSettingsFileName);
+    ApplySettingsToControls(state);
+    state.SettingsApplied = true;
+
+    ResetControls(state);
+    ResetCurrentCells(state);
+
+    LoadLevelTables(state, kDefaultLevelsFileName);
+    state.GeneratorTable.Repaint();
+    state.TaperTable.Repaint();
+
+    CalcTaperLevels(state);
+    if (graph.DrawGraphGrid)
+        graph.DrawGraphGrid();
+    if (graph.RedrawGraph)
+        graph.RedrawGraph(state.SelectedAge);
+}
+
+void StoreSettings(DesignerState& state)
+{
+    CellTable& settings = state.SettingsTable;
+    int row = kFirstSliderRow;
+    for (Slider* slider : state.SettingsSliders())
+        settings.SetCell(1, row++, IntText(slider->Position()));
+
+    row = kFirstFieldRow;
+    for (EditField* field : state.SettingsFields())
+        settings.SetCell(1, row++, field->Text());
+
+    settings.SetCell(1, kFilterSwitchRow, state.CheckBoxFilterCorr.Checked() ? "1" : "0");
+
+    if (state.SettingsApplied)
+        SaveGridToCsv(settings, kSettingsFileName);
+}
+
+}  // namespace zr7

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace zr7 {
+
+struct DesignerState;
+
+// Fixed relative file names, resolved against the working directory.
+inline constexpr const char* kSettingsFileName = "ZR75_tapering.ini";
+inline constexpr const char* kDefaultLevelsFileName = "GeneratorLevels.csv";
+
+// The graph steps of the reset, provided by the window: drawing the scale
+// grid, and plotting the levels for a set index.
+struct GraphSteps {
+    std::function<void()> DrawGraphGrid;
+    std::function<void(int setIndex)> RedrawGraph;
+};
+
+// Brings every table, control and state value to its starting state: the
+// settings file fills the controls, the level tables are loaded from the
+// default files, the taper levels are calculated and the graph drawn. An
+// error stops it at the failing step; what was done before stays.
+void ResetToDefaults(DesignerState& state, const GraphSteps& graph);
+
+// Copies the control values into the settings table and writes the settings
+// file. Skipped when the last reset failed before it had filled the controls
+// from the settings file, so that design values never replace the user's.
+void StoreSettings(DesignerState& state);
+
+}  // namespace zr7

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CellTable.h"
+#include "core/DesignerError.h"
+
+namespace zr7 {
+namespace {
+
+const std::string kOutOfRange = "Gitterindex außerhalb des zulässigen Bereichs";
+const std::string kFixedRows = "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl";
+const std::string kFixedCols = "Die Anzahl fester Spalten muss kleiner sein als die Spaltenanzahl";
+
+// Records the notifications of a table in order, as "select c,r" and "click".
+struct Recorder {
+    std::vector<std::string> events;
+    bool allow = true;
+
+    void Attach(CellTable& table)
+    {
+        table.OnSelectCell = [this](int c, int r, bool& ok) {
+            events.push_back("select " + std::to_string(c) + "," + std::to_string(r));
+            ok = allow;
+        };
+        table.OnClick = [this] { events.push_back("click"); };
+        table.OnSetEditText = [this](int c, int r, const std::string& t) {
+            events.push_back("edit " + std::to_string(c) + "," + std::to_string(r) + " " + t);
+        };
+    }
+};
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DesignerError& error) {
+        return error.Message();
+    }
+    return "";
+}
+
+TEST(CellTable, StoreIsSparseAndSurvivesRowCountChanges)
+{
+    CellTable table(8, 2, 3, 1);
+    EXPECT_EQ(table.Cell(8, 0), "");
+    EXPECT_EQ(table.Cell(0, table.RowCount()), "");
+    EXPECT_EQ(table.Cell(-1, 0), "");
+
+    table.SetCell(5, 10, "hidden");
+    table.SetCell(9, 1, "beyond the columns");
+    EXPECT_EQ(table.Cell(5, 10), "hidden");
+    EXPECT_EQ(table.Cell(9, 1), "beyond the columns");
+
+    table.SetRowCount(20);
+    EXPECT_EQ(table.Cell(5, 10), "hidden");
+    table.SetRowCount(3);
+    table.SetRowCount(20);
+    EXPECT_EQ(table.Cell(5, 10), "hidden") << "shrinking never clears stored text";
+
+    EXPECT_EQ(table.Rows(10), (std::vector<std::string>{"", "", "", "", "", "hidden", "", ""}));
+}
+
+TEST(CellTable, RowCountOfZeroOrLessLowersFixedRows)
+{
+    CellTable table(8, 5, 3, 1);
+    Recorder recorder;
+    recorder.Attach(table);
+    table.SetRowCount(0);
+    EXPECT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.FixedRows(), 0);
+    EXPECT_EQ(table.Row(), 0);
+    EXPECT_EQ(table.Col(), 3);
+    EXPECT_TRUE(recorder.events.empty()) << "lowering the fixed rows moves the cell silently";
+
+    EXPECT_EQ(ErrorOf([&] { table.SetFixedRows(1); }), kFixedRows);
+}
+
+TEST(CellTable, ShrinkingBelowTheCurrentRowSelectsTheLastRowWithoutClick)
+{
+    CellTable table(8, 10, 3, 1);
+    table.SetRow(8);
+    Recorder recorder;
+    recorder.Attach(table);
+    table.SetRowCount(5);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 3,4"}));
+    EXPECT_EQ(table.Row(), 4);
+}
+
+TEST(CellTable, FixedCountsFailWithTheirTexts)
+{
+    CellTable table(8, 3, 3, 1);
+    EXPECT_EQ(ErrorOf([&] { table.SetFixedRows(-1); }), kOutOfRange);
+    EXPECT_EQ(ErrorOf([&] { table.SetFixedRows(3); }), kFixedRows);
+    EXPECT_EQ(ErrorOf([&] { table.SetFixedCols(8); }), kFixedCols);
+    EXPECT_EQ(ErrorOf([&] { table.SetFixedCols(-2); }), kOutOfRange);
+    EXPECT_EQ(table.FixedRows(), 1);
+    EXPECT_EQ(table.FixedCols(), 3);
+}
+
+TEST(CellTable, NewFixedCountPutsCurrentCellAtTheFirstDataCellSilently)
+{
+    CellTable table(8, 5, 0, 1);
+    table.SetRow(3);
+    table.SetCol(6);
+    Recorder recorder;
+    recorder.Attach(table);
+
+    table.SetFixedCols(0);  // same value: nothing happens
+    EXPECT_EQ(table.Col(), 6);
+
+    table.SetFixedCols(3);
+    EXPECT_EQ(table.Col(), 3);
+    EXPECT_EQ(table.Row(), 1);
+    EXPECT_EQ(table.Selection(), (GridRect{3, 1, 3, 1}));
+    EXPECT_EQ(table.TopRow(), 1);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(CellTable, MovingTheCurrentCellNotifiesSelectThenClick)
+{
+    CellTable table(8, 5, 3, 1);
+    Recorder recorder;
+    recorder.Attach(table);
+
+    table.SetRow(1);  // the present row: nothing
+    table.SetCol(3);
+    EXPECT_TRUE(recorder.events.empty());
+
+    table.SetRow(4);
+    table.SetCol(0);  // fixed columns are reachable by the program
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 3,4", "click", "select 0,4", "click"}));
+    EXPECT_EQ(table.Selection(), (GridRect{0, 4, 0, 4}));
+}
+
+TEST(CellTable, MovingOutsideTheTableFailsBeforeAnyNotification)
+{
+    CellTable table(8, 1, 3, 0);
+    Recorder recorder;
+    recorder.Attach(table);
+    EXPECT_EQ(ErrorOf([&] { table.SetRow(1); }), kOutOfRange);
+    EXPECT_EQ(ErrorOf([&] { table.SetCol(8); }), kOutOfRange);
+    EXPECT_EQ(ErrorOf([&] { table.SetRow(-1); }), kOutOfRange);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(CellTable, AHandlerCanForbidTheMove)
+{
+    CellTable table(8, 5, 3, 1);
+    Recorder recorder;
+    recorder.allow = false;
+    recorder.Attach(table);
+    table.SetRow(2);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 3,2"}));
+    EXPECT_EQ(table.Row(), 1);
+}
+
+TEST(CellTable, HandlersRunInsideTheWriteAndSeeTheOldCell)
+{
+    CellTable table(8, 5, 3, 1);
+    std::vector<int> rowsSeenBySelect;
+    std::vector<int> rowsSeenByClick;
+    table.OnSelectCell = [&](int, int, bool&) { rowsSeenBySelect.push_back(table.Row()); };
+    table.OnClick = [&] { rowsSeenByClick.push_back(table.Row()); };
+    table.SetRow(3);
+    EXPECT_EQ(rowsSeenBySelect, std::vector<int>{1});
+    EXPECT_EQ(rowsSeenByClick, std::vector<int>{3});
+}
+
+TEST(CellTable, SelectionWriteMovesTheCurrentCellWithoutCheckOrNotification)
+{
+    CellTable table(8, 5, 3, 1);
+    Recorder recorder;
+    recorder.Attach(table);
+    table.SetSelection(GridRect{2, 1, 2, 1});
+    EXPECT_EQ(table.Col(), 2);
+    EXPECT_EQ(table.Row(), 1);
+    table.SetSelection(GridRect{5, 9, 5, 9});  // beyond the rows: no check
+    EXPECT_EQ(table.Row(), 9);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(CellTable, UserActionsGoThroughTheTableNotifications)
+{
+    CellTable table(8, 5, 3, 1);
+    Recorder recorder;
+    recorder.Attach(table);
+    table.UserSelectCell(3, 1);  // the current cell: a read-only grid still selects it
+    table.UserSelectCell(4, 2, false);
+    table.UserClick();
+    table.UserSetEditText(4, 2, "12");
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"select 3,1", "click", "select 4,2", "click", "edit 4,2 12"}));
+    EXPECT_EQ(table.Cell(4, 2), "12");
+}
+
+TEST(CellTable, ViewIsToldWhatToShowAgain)
+{
+    CellTable table(8, 5, 3, 1);
+    std::vector<TableChange> changes;
+    table.OnViewChange = [&](TableChange change) { changes.push_back(change); };
+    table.SetCell(4, 2, "x");
+    table.SetCell(4, 50, "hidden");  // outside the shown rows: nothing to redraw
+    table.SetRow(2);
+    table.Repaint();
+    EXPECT_EQ(changes, (std::vector<TableChange>{TableChange::Cells, TableChange::Current, TableChange::RepaintNow}));
+}
+
+}  // namespace
+}  // namespace zr7
