@@ -1,0 +1,75 @@
+#include "files/FileErrors.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/DesignerError.h"
+
+namespace zr7 {
+
+std::string IoErrorText(int errorNumber, const std::string& fileName)
+{
+    switch (errorNumber) {
+    case ENOENT:
+        return kFileNotFound;
+    case ENOTDIR:
+    case EINVAL:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return FormatMessage(kInvalidFileName, fileName);
+    case EMFILE:
+    case ENFILE:
+        return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return kDiskFull;
+    default: {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, errorNumber).ptr;
+        std::string text = kOtherIoError;
+        text.replace(text.find("%d"), 2, std::string(digits, end));
+        return text;
+    }
+    }
+}
+
+std::string SystemErrorText(int errorNumber)
+{
+    return std::strerror(errorNumber);
+}
+
+std::string FullPathText(const std::string& fileName)
+{
+    if (fileName.empty())
+        return fileName;
+    std::error_code error;
+    const auto full = std::filesystem::absolute(std::filesystem::path(fileName), error);
+    if (error)
+        return fileName;
+    return full.lexically_normal().string();
+}
+
+std::string FormatMessage2(const std::string& pattern, const std::string& first, const std::string& second)
+{
+    std::string text = pattern;
+    auto at = text.find("%s");
+    if (at == std::string::npos)
+        return text;
+    text.replace(at, 2, first);
+    at = text.find("%s", at + first.size());
+    if (at != std::string::npos)
+        text.replace(at, 2, second);
+    return text;
+}
+
+}  // namespace zr7

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr7 {
+
+// Decodes the bytes of a text file into its lines (UTF-8). A byte-order mark
+// selects UTF-8, UTF-16 little-endian or UTF-16 big-endian and is dropped;
+// without one the bytes are in the ANSI code page. A NUL character ends the
+// text. Lines are cut at CR LF, a lone LF and a lone CR; a break at the very
+// end makes no extra line, so an empty text has no lines.
+std::vector<std::string> DecodeTextLines(std::string_view bytes);
+
+// Reads a file whole and decodes it as above. A file that cannot be opened or
+// read fails with "Datei %s kann nicht geöffnet werden. %s" (full path, the
+// system's reason).
+std::vector<std::string> ReadTextFileLines(const std::string& fileName);
+
+// The bytes of a text file written from lines: ANSI code page without a
+// byte-order mark, every line, the last one included, ending in CR LF.
+std::string EncodeTextLines(const std::vector<std::string>& lines);
+
+}  // namespace zr7
