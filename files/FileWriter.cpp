@@ -1,0 +1,167 @@
+#include "files/FileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/DesignerError.h"
+#include "files/FileErrors.h"
+
+namespace zr7 {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The file a write to this name lands in: a symbolic link is followed, so
+// that the link stays and its target gets the new content.
+std::string ResolveTarget(const std::string& fileName)
+{
+    struct stat info {};
+    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            std::string resolved = real;
+            std::free(real);
+            return resolved;
+        }
+    }
+    return fileName;
+}
+
+}  // namespace
+
+FileCalls RealFileCalls()
+{
+    return FileCalls{
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+        [](int fd) { return ::fsync(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+    };
+}
+
+FileCalls& WriterCalls()
+{
+    static FileCalls calls = RealFileCalls();
+    return calls;
+}
+
+ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
+    : fileName_(fileName), errors_(errors), target_(ResolveTarget(fileName))
+{
+    // Creating a file fails with "not found" only when its folder is missing
+    // or the name is empty: a path that cannot be used.
+    const int notFound = errors == WriteErrors::InputOutput ? ENOTDIR : ENOENT;
+    if (fileName.empty())
+        Fail(notFound);
+
+    // A file that may not be written is not replaced behind its back either.
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        Fail(EISDIR);
+    if (exists && ::access(target_.c_str(), W_OK) != 0)
+        Fail(errno);
+
+    static std::atomic<unsigned> counter{0};
+    const std::string directory = DirectoryOf(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = directory + "/.zr7-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        fd_ = WriterCalls().Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0 || errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        const int errorNumber = errno;
+        temporary_.clear();
+        Fail(errorNumber == ENOENT ? notFound : errorNumber);
+    }
+    if (exists) {
+        // Keeping mode and owner is best effort: the content matters more.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+        }
+        if (::fchmod(fd_, old.st_mode & 07777) != 0) {
+        }
+    }
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    Discard();
+}
+
+void ReplacingFile::Discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+void ReplacingFile::Fail(int errorNumber)
+{
+    Discard();
+    if (errors_ == WriteErrors::Create)
+        throw DesignerError(FormatMessage2(kCannotCreate, FullPathText(fileName_), SystemErrorText(errorNumber)));
+    throw DesignerError(IoErrorText(errorNumber, fileName_));
+}
+
+void ReplacingFile::Commit()
+{
+    const char* data = bytes_.data();
+    size_t left = bytes_.size();
+    while (left > 0) {
+        const ssize_t written = WriterCalls().Write(fd_, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (written == 0)
+            Fail(ENOSPC);  // the disk took nothing more
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (WriterCalls().Sync(fd_) != 0)
+        Fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        Fail(errno);
+    if (WriterCalls().Rename(temporary_.c_str(), target_.c_str()) != 0)
+        Fail(errno);
+    temporary_.clear();
+
+    // Make the rename itself durable; a folder that cannot be synced changes
+    // nothing about the file already in place.
+    const int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void ReplaceFile(const std::string& fileName, std::string_view bytes, WriteErrors errors)
+{
+    ReplacingFile file(fileName, errors);
+    file.Write(bytes);
+    file.Commit();
+}
+
+}  // namespace zr7

@@ -1,0 +1,48 @@
+#include "files/SettingsFile.h"
+
+#include <vector>
+
+#include "core/CellTable.h"
+#include "files/AnsiCodePage.h"
+#include "files/CommaText.h"
+#include "files/FileWriter.h"
+#include "files/TextFile.h"
+
+namespace zr7 {
+
+void LoadGridFromCsv(CellTable& table, const std::string& fileName)
+{
+    table.SetRowCount(0);
+    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    table.SetRowCount(static_cast<int>(lines.size()));
+    for (size_t r = 0; r < lines.size(); ++r) {
+        const std::vector<std::string> fields = SplitFields(lines[r]);
+        for (int c = 0; c < table.ColCount(); ++c) {
+            const auto index = static_cast<size_t>(c);
+            if (index < fields.size())
+                table.SetCell(c, static_cast<int>(r), fields[index]);
+        }
+    }
+    table.SetRow(1);
+    table.SetCol(1);
+    table.SetFixedRows(1);
+    table.SetFixedCols(1);
+}
+
+void SaveGridToCsv(const CellTable& table, const std::string& fileName)
+{
+    ReplacingFile file(fileName, WriteErrors::InputOutput);
+    std::string line;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        line.clear();
+        for (int c = 0; c < table.ColCount(); ++c) {
+            line += QuotedText(table.Cell(c, r));
+            line += ',';
+        }
+        line += "\r\n";
+        file.Write(Utf8ToAnsi(line));
+    }
+    file.Commit();
+}
+
+}  // namespace zr7

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace zr7 {
+
+class CellTable;
+
+// Fills a table from a comma-separated file: one row per line, the fields in
+// the columns from 0 on; a column without a field keeps its text. Then the
+// current cell goes to (1, 1) and the table gets one fixed row and column.
+// A file that cannot be read fails with "Datei %s kann nicht geöffnet werden. %s",
+// one of fewer than two lines with "Gitterindex außerhalb des zulässigen Bereichs".
+void LoadGridFromCsv(CellTable& table, const std::string& fileName);
+
+// Writes the rows 0 to RowCount - 1 of a table, each cell as a double quote,
+// its text (with a double quote inside doubled), a double quote and a comma,
+// every line ending in CR LF. The file is replaced as a whole; a failure
+// raises the input/output error for its cause and leaves the old file.
+void SaveGridToCsv(const CellTable& table, const std::string& fileName);
+
+}  // namespace zr7

@@ -1,0 +1,110 @@
+#include "files/TaperFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "calc/Extended.h"
+#include "calc/NumberText.h"
+#include "core/CellTable.h"
+#include "core/DesignerState.h"
+#include "files/FileWriter.h"
+
+namespace zr7 {
+
+namespace {
+
+// Records always fill the file up to this count.
+constexpr int kTaperRecords = 1024;
+
+struct TaperSet {
+    const char* Title;
+    const char* FileName;
+};
+
+constexpr std::array<TaperSet, kSetCount> kTaperSets = {{
+    {"Save 1955 TaperLevels data file (DAT):", "taper1.dat"},
+    {"Save 1963 TaperLevels data file (DAT):", "taper2.dat"},
+    {"Save 1972 TaperLevels data file (DAT):", "taper3.dat"},
+    {"Save Recap TaperLevels data file (DAT):", "taper4.dat"},
+    {"Save Test TaperLevels data file (DAT):", "taperX.dat"},
+}};
+
+// The set without a scale field is written unscaled.
+constexpr int kTestSet = 4;
+
+int32_t Wrap32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+void AppendRecord(std::string& bytes, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((bits >> shift) & 0xFF);
+}
+
+EditField& ScaleField(DesignerState& state, int setIndex)
+{
+    const std::array<EditField*, 4> fields = {&state.EditScale1, &state.EditScale2, &state.EditScale3,
+                                              &state.EditScale4};
+    return *fields[static_cast<size_t>(setIndex)];
+}
+
+double ReadScale(const EditField& field)
+{
+    return StoreDouble(TextToReal(TrimText(field.Text())));
+}
+
+}  // namespace
+
+void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale)
+{
+    ReplacingFile file(fileName, WriteErrors::InputOutput);
+
+    const int32_t percent = Wrap32(RoundHalfEven(static_cast<Extended>(scale) * 100));
+    const int rows = taper.RowCount();
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max(rows - 1, kTaperRecords)) * 4);
+
+    uint32_t sum = 0;
+    for (int row = 1; row < rows; ++row) {
+        const int32_t cell = TextToIntOr(taper.Cell(column, row), 0);
+        const int32_t record = Wrap32(static_cast<int64_t>(cell) * percent) / 100;
+        AppendRecord(bytes, record);
+        sum += static_cast<uint32_t>(record);
+    }
+    const int32_t fill = static_cast<int32_t>(sum) / (rows + 50);
+    for (int i = rows; i <= kTaperRecords; ++i)
+        AppendRecord(bytes, fill);
+
+    file.Write(bytes);
+    file.Commit();
+}
+
+void SaveTaperSet(DesignerState& state, int setIndex)
+{
+    if (setIndex < 0 || setIndex >= kSetCount)
+        return;
+    const TaperSet& set = kTaperSets[static_cast<size_t>(setIndex)];
+    FileDialog& dialog = state.SaveDialog1;
+    dialog.Title = set.Title;
+    dialog.DefaultExt = "*.dat";
+    dialog.FileName = set.FileName;
+    const double scale = setIndex == kTestSet ? 1.0 : ReadScale(ScaleField(state, setIndex));
+    if (!dialog.Execute())
+        return;
+    WriteTaperFile(state.TaperTable, dialog.FileName, SetColumn(setIndex), scale);
+}
+
+void SaveAllTapers(DesignerState& state)
+{
+    for (int setIndex = 0; setIndex < kTestSet; ++setIndex) {
+        const double scale = ReadScale(ScaleField(state, setIndex));
+        WriteTaperFile(state.TaperTable, kTaperSets[static_cast<size_t>(setIndex)].FileName, SetColumn(setIndex),
+                       scale);
+    }
+}
+
+}  // namespace zr7

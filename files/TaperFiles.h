@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace zr7 {
+
+class CellTable;
+struct DesignerState;
+
+// Writes one set column of the taper table as a taper data file: for each
+// wire (rows 1 to RowCount - 1) the record (cell × P) div 100, with
+// P = RoundHalfEven(scale × 100) and the cell read as an integer (0 if it is
+// none), then the fill value S div (RowCount + 50) up to record 1023, S being
+// the sum of the wire records. Records are little-endian signed 32-bit
+// integers in wrapping arithmetic. The file is created first and replaced as a
+// whole at the end; a failure raises the input/output error for its cause (or
+// the arithmetic error of the rounding) and leaves an existing file as it was.
+void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale);
+
+// The save button of a set (0 "1955" to 3 "Recap" with the scale of
+// EditScale1 to EditScale4; 4 "Test" with scale 1.0): SaveDialog1 gets the
+// set's title, default extension "*.dat" and proposed name; the scale is
+// converted before the dialog is shown, so a text that is not a number stops
+// here; after the user's choice the set's column is written.
+void SaveTaperSet(DesignerState& state, int setIndex);
+
+// "Save All": the sets 0 to 3 to "taper1.dat" to "taper4.dat" in the working
+// directory, without a dialog. Each scale is read right before its file is
+// written, so a failure keeps the files written before it and leaves the
+// later ones untouched.
+void SaveAllTapers(DesignerState& state);
+
+}  // namespace zr7
