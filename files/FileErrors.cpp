@@ -56,7 +56,10 @@ std::string FullPathText(const std::string& fileName)
     const auto full = std::filesystem::absolute(std::filesystem::path(fileName), error);
     if (error)
         return fileName;
-    return full.lexically_normal().string();
+    std::string text = full.lexically_normal().string();
+    if (text.size() > 1 && text.back() == '/')
+        text.pop_back();  // "folder/." names the folder itself
+    return text;
 }
 
 std::string FormatMessage2(const std::string& pattern, const std::string& first, const std::string& second)

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DesignerState.h"
+#include "files/LevelTableFiles.h"
+#include "FilesTestSupport.h"
+
+namespace zr7 {
+namespace {
+
+using testing::ErrorOf;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+using Row = std::vector<std::string>;
+
+const std::string kFixedRowsError = "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl";
+const Row kGeneratorHeader = {"TG#", "Ref B3", "FiltC", "1955", "1961", "1972", "Recap", "Test"};
+
+// A working directory with the level files and a designer state.
+class LevelTableFiles : public ::testing::Test {
+protected:
+    void Put(const std::string& name, const std::string& bytes) { WriteBytes(folder / name, bytes); }
+
+    // The dialog settings the last Execute saw.
+    struct Shown {
+        std::string Title, DefaultExt, FileName;
+        int FilterIndex;
+    };
+    void Answer(FileDialog& dialog, std::optional<std::string> choice)
+    {
+        dialog.Run = [this, choice](FileDialog& d) {
+            shown = Shown{d.Title, d.DefaultExt, d.FileName, d.FilterIndex};
+            if (choice)
+                d.FileName = *choice;
+            return choice.has_value();
+        };
+    }
+
+    TempFolder folder;
+    testing::WorkingDirectory here{folder.Path()};
+    DesignerState state;
+    std::optional<Shown> shown;
+};
+
+TEST_F(LevelTableFiles, LoadFillsBothTablesWithZeroForMissingFields)
+{
+    Put("GeneratorLevels.csv",
+        "TG#,Ref B3,FiltC,1955,1961,1972,Recap,Test\r\n"
+        "1,100,1\r\n"
+        "2,200,1,3,4,5,6,7,8,9\r\n"
+        "\r\n");
+    Put("WiringData.csv",
+        "TG,Div,x,y,z,w,v\n"
+        "1,2,30,40,50,60,70,80\n"
+        "\n"
+        "  13 , 1.5\n");
+    state.Memo1.SetText("old");
+    state.TaperTable.SetFixedCols(3);  // as the start-up sets it
+
+    LoadLevelTables(state, "GeneratorLevels.csv");
+
+    const CellTable& gen = state.GeneratorTable;
+    EXPECT_EQ(state.Memo1.Text(), "GeneratorLevels.csv");
+    EXPECT_EQ(gen.RowCount(), 4);
+    EXPECT_EQ(gen.FixedRows(), 1);
+    EXPECT_EQ(gen.Rows(0), kGeneratorHeader);
+    EXPECT_EQ(gen.Rows(1), (Row{"1", "100", "1", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(gen.Rows(2), (Row{"2", "200", "1", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(gen.Rows(3), (Row(8, "0")));
+    EXPECT_EQ(gen.Cell(8, 2), "") << "fields beyond the eighth are ignored";
+    EXPECT_EQ((std::pair{gen.Col(), gen.Row()}), (std::pair{3, 1}));
+
+    const CellTable& taper = state.TaperTable;
+    EXPECT_EQ(taper.RowCount(), 4);
+    EXPECT_EQ(taper.FixedRows(), 1);
+    EXPECT_EQ(taper.Rows(0), (Row{"Wire", "TG", "Div", "1955", "1961", "1972", "Recap", "Test"}));
+    EXPECT_EQ(taper.Rows(1), (Row{"0", "1", "2", "30", "", "50", "60", "70"}));
+    EXPECT_EQ(taper.Rows(2), (Row{"1", "", "0", "0", "", "0", "0", "0"}));
+    EXPECT_EQ(taper.Rows(3), (Row{"2", "13", "1.5", "0", "", "0", "0", "0"}));
+    EXPECT_EQ((std::pair{taper.Col(), taper.Row()}), (std::pair{3, 1}));
+
+    // A shorter file shows fewer rows; the hidden ones keep their text.
+    Put("short.csv", "h\r\n9,1,1,1,1,1,1,1\r\n");
+    LoadLevelTables(state, "short.csv");
+    EXPECT_EQ(gen.RowCount(), 2);
+    EXPECT_EQ(gen.Cell(1, 2), "200");
+    EXPECT_EQ(taper.RowCount(), 4) << "the wiring file is read again";
+}
+
+TEST_F(LevelTableFiles, FailuresLeaveTheTablesAsTheStepsBeforeMadeThem)
+{
+    const std::string good = "h\r\n1,2,3,4,5,6,7,8\r\n";
+    const std::string wiring = "TG,Div\r\n1,1\r\n2,1\r\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> generator, wires;
+        std::string error;
+        int genRows, genFixed, taperRows, taperFixed;
+        Row genRow0;
+    } cases[] = {
+        {"generator missing", std::nullopt, wiring,
+         "Datei " + (folder / "GeneratorLevels.csv") + " kann nicht geöffnet werden. " + std::strerror(ENOENT),
+         1, 0, 2, 1, Row(8, "old")},
+        {"generator empty", "", wiring, kFixedRowsError, 1, 0, 2, 1, Row(8, "old")},
+        {"generator header only, wiring missing", "a,b\r\n", std::nullopt, kFixedRowsError, 1, 0, 2, 1,
+         Row{"a", "b", "0", "0", "0", "0", "0", "0"}},
+        {"wiring missing", good, std::nullopt,
+         "Datei " + (folder / "WiringData.csv") + " kann nicht geöffnet werden. " + std::strerror(ENOENT),
+         2, 1, 1, 0, kGeneratorHeader},
+        {"wiring header only", good, "TG,Div", kFixedRowsError, 2, 1, 1, 0, kGeneratorHeader},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder / "GeneratorLevels.csv");
+        std::filesystem::remove(folder / "WiringData.csv");
+        if (c.generator)
+            Put("GeneratorLevels.csv", *c.generator);
+        if (c.wires)
+            Put("WiringData.csv", *c.wires);
+        DesignerState fresh;
+        for (int col = 0; col < 8; ++col)
+            fresh.GeneratorTable.SetCell(col, 0, "old");
+
+        EXPECT_EQ(ErrorOf([&] { LoadLevelTables(fresh, "GeneratorLevels.csv"); }), c.error) << c.name;
+        EXPECT_EQ(fresh.Memo1.Text(), "GeneratorLevels.csv") << c.name;
+        EXPECT_EQ(fresh.GeneratorTable.RowCount(), c.genRows) << c.name;
+        EXPECT_EQ(fresh.GeneratorTable.FixedRows(), c.genFixed) << c.name;
+        EXPECT_EQ(fresh.GeneratorTable.Rows(0), c.genRow0) << c.name;
+        EXPECT_EQ(fresh.TaperTable.RowCount(), c.taperRows) << c.name;
+        EXPECT_EQ(fresh.TaperTable.FixedRows(), c.taperFixed) << c.name;
+    }
+}
+
+TEST_F(LevelTableFiles, LoadCustomSetsUpTheOpenDialogAndLoadsOnlyAChoice)
+{
+    Put("WiringData.csv", "TG,Div\r\n1,1\r\n");
+    Put("custom.csv", "\xEF\xBB\xBFTG#\r\n1,\"2,5\",1,\xC3\xA4\r\n");
+
+    Answer(state.OpenDialog1, std::nullopt);
+    EXPECT_FALSE(ChooseCustomLevelsFile(state));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Title, "Open GeneratorLevels file (CSV):");
+    EXPECT_EQ(shown->DefaultExt, "*.csv");
+    EXPECT_EQ(shown->FilterIndex, 0);
+    EXPECT_EQ(state.Memo1.Text(), "Memo1") << "cancelled: nothing loaded";
+    EXPECT_EQ(state.GeneratorTable.RowCount(), 2);
+
+    Answer(state.OpenDialog1, folder / "custom.csv");
+    EXPECT_TRUE(ChooseCustomLevelsFile(state));
+    EXPECT_EQ(state.Memo1.Text(), folder / "custom.csv");
+    EXPECT_EQ(state.GeneratorTable.Rows(1), (Row{"1", "2,5", "1", "\u00E4", "0", "0", "0", "0"}));
+}
+
+TEST_F(LevelTableFiles, SaveCustomWritesCommaTextInTheCodePageAndReadsBack)
+{
+    Put("WiringData.csv", "TG,Div\r\n1,1\r\n");
+    Put("GeneratorLevels.csv", "h\r\n1\r\n");
+    LoadLevelTables(state, "GeneratorLevels.csv");
+    const Row edited = {"1", "1,5", "1", "\u20AC", "\u0100", "", "a b", "q\""};
+    for (int c = 0; c < 8; ++c)
+        state.GeneratorTable.SetCell(c, 1, edited[static_cast<size_t>(c)]);
+
+    Answer(state.SaveDialog1, std::nullopt);
+    SaveCustomLevels(state);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Title, "Save GeneratorLevels file (CSV)");
+    EXPECT_EQ(shown->DefaultExt, "*.csv");
+    EXPECT_EQ(shown->FileName, "GeneratorLevels_0.csv");
+    EXPECT_EQ(shown->FilterIndex, 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "GeneratorLevels_0.csv")) << "cancelled: nothing written";
+
+    Answer(state.SaveDialog1, folder / "saved.csv");
+    SaveCustomLevels(state);
+    EXPECT_EQ(ReadBytes(folder / "saved.csv"),
+              "TG#,\"Ref B3\",FiltC,1955,1961,1972,Recap,Test\r\n"
+              "1,\"1,5\",1,\x80,?,,\"a b\",\"q\"\"\"\r\n");
+
+    DesignerState reloaded;
+    LoadLevelTables(reloaded, folder / "saved.csv");
+    EXPECT_EQ(reloaded.GeneratorTable.Rows(1), (Row{"1", "1,5", "1", "\u20AC", "?", "", "a b", "q\""}));
+}
+
+TEST_F(LevelTableFiles, SaveCustomToAnUnusablePathFailsWithTheCreateTextAndLeavesNoFile)
+{
+    Put("WiringData.csv", "TG,Div\r\n1,1\r\n");
+    Put("GeneratorLevels.csv", "h\r\n1\r\n");
+    Put("plain", "not a folder");
+    LoadLevelTables(state, "GeneratorLevels.csv");
+
+    Answer(state.SaveDialog1, "plain/levels.csv");
+    EXPECT_EQ(ErrorOf([&] { SaveCustomLevels(state); }),
+              "Datei \"" + (folder / "plain/levels.csv") + "\" kann nicht erstellt werden. " + std::strerror(ENOTDIR));
+
+    std::filesystem::create_directory(folder / "taken.csv");
+    Answer(state.SaveDialog1, folder / "taken.csv");
+    EXPECT_EQ(ErrorOf([&] { SaveCustomLevels(state); }),
+              "Datei \"" + (folder / "taken.csv") + "\" kann nicht erstellt werden. " + std::strerror(EISDIR));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"GeneratorLevels.csv", "WiringData.csv", "plain", "taken.csv"}));
+}
+
+}  // namespace
+}  // namespace zr7
