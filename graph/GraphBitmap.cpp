@@ -282,6 +282,8 @@ void GraphBitmap::EnsureFont()
     if (qGuiApp)
         font_ = QGuiApplication::font();
     font_.setPointSize(8);
+    // Crisp pixels, like the classic desktop at this size.
+    font_.setStyleStrategy(QFont::NoAntialias);
     fontReady_ = true;
 }
 

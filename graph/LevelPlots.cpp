@@ -1,0 +1,147 @@
+#include "graph/LevelPlots.h"
+
+#include "calc/Extended.h"
+#include "calc/NumberText.h"
+#include "calc/TaperLevels.h"
+#include "core/DesignerState.h"
+#include "graph/GraphBitmap.h"
+#include "graph/GraphCoordinates.h"
+#include "graph/GraphGrid.h"
+
+namespace zr7 {
+
+namespace {
+
+const QColor kReferenceOutline(0x80, 0x80, 0x80);
+const QColor kSetOutline(0x00, 0x80, 0x80);
+const QColor kPointInside(0x00, 0x00, 0x00);
+const QColor kHighlight(0xFF, 0xFF, 0xFF);
+const QColor kDragged(0xFF, 0x00, 0x00);
+
+// Column offset of the reference column "Ref B3" (column 1).
+constexpr int kReferenceOffset = -2;
+
+void DrawPoint(GraphBitmap& graph, int x, int y, int radius)
+{
+    graph.Ellipse(x - radius, y - radius, x + radius, y + radius);
+}
+
+}  // namespace
+
+QColor DrawbarColor(int drawbar)
+{
+    static const QColor colors[kDrawbarCount] = {
+        QColor(0x80, 0x00, 0x00),  // 16'
+        QColor(0xFF, 0x00, 0x00),  // 5 1/3'
+        QColor(0xFF, 0x80, 0x00),  // 8'
+        QColor(0xFF, 0xFF, 0x00),  // 4'
+        QColor(0x00, 0xFF, 0x00),  // 2 2/3'
+        QColor(0x00, 0x00, 0xFF),  // 2'
+        QColor(0xFF, 0x00, 0xFF),  // 1 3/5'
+        QColor(0x80, 0x80, 0x80),  // 1 1/3'
+        QColor(0xC0, 0xC0, 0xC0),  // 1'
+        QColor(0x80, 0x80, 0x80),  // pedal 16'
+    };
+    return drawbar >= 0 && drawbar < kDrawbarCount ? colors[drawbar] : QColor(0x80, 0x80, 0x80);
+}
+
+void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int columnOffset,
+                         const QColor& color)
+{
+    CellTable& table = state.GeneratorTable;
+    const int column = columnOffset + 3;
+    for (int tg = kFirstGraphTg; tg <= kLastGraphTg; ++tg) {
+        const double level = StoreDouble(TextToRealOr(table.Cell(column, tg), 0));
+        const int x = TgToGraphX(tg);
+        const int y = GeneratorLevelToGraphY(level);
+        if (IsTgUnderX(tg, state.HoverX)) {
+            const QColor& mark = state.DragY > 0 ? kDragged : kHighlight;
+            graph.SetPenColor(mark);
+            graph.SetFillColor(mark);
+            state.SelectedTg = tg;
+            state.EditTGnum.SetText(IntText(tg));
+            state.EditTGlevel.SetText(RealText(level));
+        } else {
+            graph.SetPenColor(color);
+            graph.SetFillColor(kPointInside);
+        }
+        DrawPoint(graph, x, y, pass.Radius);
+    }
+
+    if (state.DragY <= 0 || columnOffset < 0)
+        return;
+    const double level = GraphYToLevel(state.DragY);
+    state.EditTGlevel.SetText(RealText(level));
+    const int tg = state.SelectedTg;
+    if (tg > 0 && tg < table.RowCount()) {
+        // Moving the row runs the grid's select-cell and click handlers here;
+        // the select-cell handler ends the drag state and refreshes the graph.
+        table.SetRow(tg);
+        table.SetCell(column, tg, RealText(level));
+    }
+}
+
+void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int setIndex,
+                     const QColor& color)
+{
+    if (drawbar != pass.ChosenDrawbar && !pass.ShowAll)
+        return;
+    const CellTable& table = state.TaperTable;
+    const int column = setIndex + 3;
+    for (int key = 0; key < kKeysPerDrawbar; ++key) {
+        const int row = TaperRow(drawbar, key);
+        const int tg = TextToIntOr(table.Cell(1, row), 0);
+        const QColor& mark = tg == state.SelectedTg ? kHighlight : color;
+        graph.SetPenColor(mark);
+        graph.SetFillColor(mark);
+        const int x = TgToGraphX(tg);
+        const double level = StoreDouble(TextToRealOr(table.Cell(column, row), 0));
+        DrawPoint(graph, x, TaperLevelToGraphY(level), pass.Radius);
+    }
+}
+
+void RedrawGraph(DesignerState& state, GraphBitmap& graph, int setIndex)
+{
+    PlotPass pass;
+    pass.Radius = 2;
+    PlotGeneratorPoints(state, graph, pass, kReferenceOffset, kReferenceOutline);
+    pass.Radius = 3;
+    PlotGeneratorPoints(state, graph, pass, setIndex, kSetOutline);
+    if (state.PageControl1.TabIndex() == kPageTaperingLevels) {
+        pass.Radius = 2;
+        pass.ChosenDrawbar = state.ComboBoxDrawbarSelect.ItemIndex();
+        pass.ShowAll = pass.ChosenDrawbar == kShowAllDrawbars;
+        // The 16' drawbar last, so that it lies on top.
+        for (int drawbar = kDrawbarCount - 1; drawbar >= 0; --drawbar)
+            PlotTaperPoints(state, graph, pass, drawbar, setIndex, DrawbarColor(drawbar));
+    }
+    ShowGraph(graph);
+}
+
+void DrawingBoxMouseMove(DesignerState& state, GraphBitmap& graph, bool leftButtonHeld, int x, int y)
+{
+    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
+        return;
+    if (leftButtonHeld) {
+        // HoverX stays: the TG picked before the press is the one dragged.
+        state.DragY = y;
+    } else {
+        state.DragY = -1;
+        state.HoverX = x;
+    }
+    RedrawGraph(state, graph, state.SelectedAge);
+}
+
+void DrawingBoxMouseUp(DesignerState& state, GraphBitmap& graph, int x, int y)
+{
+    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
+        return;
+    state.HoverX = x;
+    state.DragY = y;
+    RedrawGraph(state, graph, state.SelectedAge);
+    CalcTaperLevels(state);
+    RedrawGraph(state, graph, state.SelectedAge);
+    state.DragY = -1;
+}
+
+}  // namespace zr7
