@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DesignerState.h"
+#include "files/TaperFiles.h"
+#include "FilesTestSupport.h"
+
+namespace zr7 {
+namespace {
+
+using testing::ErrorOf;
+using testing::ReadBytes;
+using testing::ReadRecords;
+using testing::TempFolder;
+using testing::WriteBytes;
+using Records = std::vector<int32_t>;
+
+// A taper table whose column 3 holds the given texts in rows 1 on.
+CellTable TaperWith(const std::vector<std::string>& cells)
+{
+    CellTable taper(8, static_cast<int>(cells.size()) + 1, 3, 0);
+    for (size_t i = 0; i < cells.size(); ++i)
+        taper.SetCell(3, static_cast<int>(i) + 1, cells[i]);
+    return taper;
+}
+
+// The expected records: the wire records, then the fill value up to 1024.
+Records Expected(Records wires, int32_t fill)
+{
+    while (wires.size() < 1024)
+        wires.push_back(fill);
+    return wires;
+}
+
+TEST(WriteTaperFile, WritesScaledRecordsAndTheFillValue)
+{
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::vector<std::string> cells;
+        double scale;
+        Records records;
+    } cases[] = {
+        {"header row only", {}, 1.0, Expected({}, 0)},
+        {"fill is the sum over wires plus 51", {"100", "200", "300"}, 1.0, Expected({100, 200, 300}, 11)},
+        {"division truncates toward zero", {"7", "-7"}, 0.5, Expected({3, -3}, 0)},
+        {"negative fill truncates toward zero", {"-60", "-40"}, 1.0, Expected({-60, -40}, -1)},
+        {"0.125 rounds to 12", {"100"}, 0.125, Expected({12}, 0)},
+        {"0.375 rounds to 38", {"100"}, 0.375, Expected({38}, 0)},
+        {"1.005 lies below the half", {"100"}, 1.005, Expected({100}, 1)},
+        {"scale 0", {"100", "-5"}, 0.0, Expected({0, 0}, 0)},
+        {"negative scale", {"100"}, -2.0, Expected({-200}, -3)},
+        {"unreadable cells count as 0", {"", "12.5", "abc", " 4", "$10"}, 1.0, Expected({0, 0, 0, 4, 16}, 0)},
+        {"product wraps at 32 bits", {"21474837", "2147483647"}, 1.0, Expected({-21474835, -1}, -405185)},
+        {"percent keeps its low 32 bits", {"1"}, 3e7, Expected({-12949672}, -249032)},
+    };
+    for (const auto& c : cases) {
+        const std::string file = folder / "t.dat";
+        WriteTaperFile(TaperWith(c.cells), file, 3, c.scale);
+        EXPECT_EQ(ReadRecords(file), c.records) << c.name;
+        EXPECT_EQ(ReadBytes(file).size(), 4096u) << c.name;
+    }
+
+    // The sum wraps too: 200 wires of 20000000 sum to 4e9, that is -294967296.
+    WriteTaperFile(TaperWith(std::vector<std::string>(200, "20000000")), folder / "t.dat", 3, 1.0);
+    EXPECT_EQ(ReadRecords(folder / "t.dat")[200], -1175168);
+
+    // Exact bytes, least significant first.
+    WriteTaperFile(TaperWith({"-2", "258"}), folder / "t.dat", 3, 1.0);
+    EXPECT_EQ(ReadBytes(folder / "t.dat").substr(0, 12), std::string("\xFE\xFF\xFF\xFF\x02\x01\0\0\x04\0\0\0", 12));
+}
+
+TEST(WriteTaperFile, ManyWiresGetNoFill)
+{
+    TempFolder folder;
+    for (const int wires : {1024, 1500}) {
+        std::vector<std::string> cells;
+        for (int w = 0; w < wires; ++w)
+            cells.push_back(std::to_string(w));
+        WriteTaperFile(TaperWith(cells), folder / "t.dat", 3, 1.0);
+        const Records records = ReadRecords(folder / "t.dat");
+        ASSERT_EQ(records.size(), static_cast<size_t>(wires));
+        EXPECT_EQ(records.back(), wires - 1);
+        EXPECT_EQ(ReadBytes(folder / "t.dat").size(), static_cast<size_t>(wires) * 4);
+    }
+}
+
+TEST(WriteTaperFile, AFailingRoundingLeavesTheOldFile)
+{
+    TempFolder folder;
+    WriteBytes(folder / "t.dat", "old");
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(TaperWith({"1"}), folder / "t.dat", 3, 1e300); }),
+              "Ungültige Gleitkommaoperation");
+    EXPECT_EQ(ReadBytes(folder / "t.dat"), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.dat"});
+}
+
+// A designer state whose taper table holds 10 × (column − 2) in each set
+// column of its two wires, so each file tells which column it came from.
+class TaperSaves : public ::testing::Test {
+protected:
+    TaperSaves()
+    {
+        state.TaperTable.SetRowCount(3);
+        for (int col = 3; col <= 7; ++col) {
+            state.TaperTable.SetCell(col, 1, std::to_string(10 * (col - 2)));
+            state.TaperTable.SetCell(col, 2, "1");
+        }
+        for (EditField* field : {&state.EditScale1, &state.EditScale2, &state.EditScale3, &state.EditScale4})
+            field->SetText(" 2.0 ");
+        state.SaveDialog1.FilterIndex = 2;
+        state.SaveDialog1.Run = [this](FileDialog& d) {
+            shown.push_back(d.Title + "|" + d.DefaultExt + "|" + d.FileName + "|" + std::to_string(d.FilterIndex));
+            if (!choice)
+                return false;
+            d.FileName = *choice;
+            return true;
+        };
+    }
+
+    TempFolder folder;
+    testing::WorkingDirectory here{folder.Path()};
+    DesignerState state;
+    std::optional<std::string> choice;
+    std::vector<std::string> shown;
+};
+
+TEST_F(TaperSaves, EachSetSavesItsColumnWithItsScale)
+{
+    const struct {
+        int set;
+        const char* title;
+        const char* proposed;
+        int32_t first;
+    } sets[] = {
+        {0, "Save 1955 TaperLevels data file (DAT):", "taper1.dat", 20},
+        {1, "Save 1963 TaperLevels data file (DAT):", "taper2.dat", 40},
+        {2, "Save 1972 TaperLevels data file (DAT):", "taper3.dat", 60},
+        {3, "Save Recap TaperLevels data file (DAT):", "taper4.dat", 80},
+        {4, "Save Test TaperLevels data file (DAT):", "taperX.dat", 50},
+    };
+    for (const auto& s : sets) {
+        shown.clear();
+        choice = folder / "chosen.dat";
+        SaveTaperSet(state, s.set);
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(s.title) + "|*.dat|" + s.proposed + "|2"}) << s.set;
+        EXPECT_EQ(ReadRecords(folder / "chosen.dat")[0], s.first) << s.set;
+    }
+}
+
+TEST_F(TaperSaves, BadScaleStopsBeforeTheDialogAndCancelWritesNothing)
+{
+    state.EditScale2.SetText(" abc ");
+    choice = folder / "chosen.dat";
+    EXPECT_EQ(ErrorOf([&] { SaveTaperSet(state, 1); }), "'abc' ist kein gültiger Gleitkommawert");
+    EXPECT_TRUE(shown.empty());
+
+    choice.reset();
+    SaveTaperSet(state, 0);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(TaperSaves, SaveAllStopsAtAnUnreadableScaleAndKeepsTheLaterFiles)
+{
+    WriteBytes(folder / "taper3.dat", "old 3");
+    WriteBytes(folder / "taper4.dat", "old 4");
+    state.EditScale1.SetText("1");
+    state.EditScale3.SetText("abc");
+
+    EXPECT_EQ(ErrorOf([&] { SaveAllTapers(state); }), "'abc' ist kein gültiger Gleitkommawert");
+    EXPECT_TRUE(shown.empty()) << "no dialog";
+    EXPECT_EQ(ReadRecords("taper1.dat"), Expected({10, 1}, 0));
+    EXPECT_EQ(ReadRecords("taper2.dat"), Expected({40, 2}, 0));
+    EXPECT_EQ(ReadBytes("taper3.dat"), "old 3");
+    EXPECT_EQ(ReadBytes("taper4.dat"), "old 4");
+
+    state.EditScale3.SetText("1");
+    SaveAllTapers(state);
+    EXPECT_EQ(ReadRecords("taper3.dat")[0], 30);
+    EXPECT_EQ(ReadRecords("taper4.dat")[0], 80);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"taper1.dat", "taper2.dat", "taper3.dat", "taper4.dat"}));
+}
+
+}  // namespace
+}  // namespace zr7
