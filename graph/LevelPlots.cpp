@@ -2,7 +2,6 @@
 
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
-#include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphCoordinates.h"
@@ -116,32 +115,6 @@ void RedrawGraph(DesignerState& state, GraphBitmap& graph, int setIndex)
             PlotTaperPoints(state, graph, pass, drawbar, setIndex, DrawbarColor(drawbar));
     }
     ShowGraph(graph);
-}
-
-void DrawingBoxMouseMove(DesignerState& state, GraphBitmap& graph, bool leftButtonHeld, int x, int y)
-{
-    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
-        return;
-    if (leftButtonHeld) {
-        // HoverX stays: the TG picked before the press is the one dragged.
-        state.DragY = y;
-    } else {
-        state.DragY = -1;
-        state.HoverX = x;
-    }
-    RedrawGraph(state, graph, state.SelectedAge);
-}
-
-void DrawingBoxMouseUp(DesignerState& state, GraphBitmap& graph, int x, int y)
-{
-    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
-        return;
-    state.HoverX = x;
-    state.DragY = y;
-    RedrawGraph(state, graph, state.SelectedAge);
-    CalcTaperLevels(state);
-    RedrawGraph(state, graph, state.SelectedAge);
-    state.DragY = -1;
 }
 
 }  // namespace zr7

@@ -1,4 +1,5 @@
 #include "graph/LevelPlots.h"
+#include "graph/PointDragging.h"
 
 #include <string>
 #include <vector>
