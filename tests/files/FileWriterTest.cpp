@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include "core/CellTable.h"
+#include "files/FileWriter.h"
+#include "files/SettingsFile.h"
+#include "files/TaperFiles.h"
+#include "FilesTestSupport.h"
+
+namespace zr7 {
+namespace {
+
+using testing::ErrorOf;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// Which system call fails, and how.
+enum class Step { Open, Write, Sync, Rename };
+
+struct Fault {
+    const char* name;
+    Step step;
+    int error;            // 0 with Step::Write: the disk takes no byte
+    std::string ioText;   // text of a record or line file
+    std::string reason;   // system reason in the text of a file written whole
+};
+
+// Makes one system call of the writer fail, the others run for real.
+void Inject(const Fault& fault)
+{
+    FileCalls& calls = WriterCalls();
+    const FileCalls real = RealFileCalls();
+    switch (fault.step) {
+    case Step::Open:
+        calls.Open = [e = fault.error](const char*, int, mode_t) { errno = e; return -1; };
+        break;
+    case Step::Write:
+        // Half of the bytes reach the disk, then it is full.
+        calls.Write = [real, e = fault.error, first = true](int fd, const void* data, size_t size) mutable -> ssize_t {
+            if (first) {
+                first = false;
+                return real.Write(fd, data, size / 2);
+            }
+            errno = e;
+            return e == 0 ? 0 : -1;
+        };
+        break;
+    case Step::Sync:
+        calls.Sync = [e = fault.error](int) { errno = e; return -1; };
+        break;
+    case Step::Rename:
+        calls.Rename = [e = fault.error](const char*, const char*) { errno = e; return -1; };
+        break;
+    }
+}
+
+TEST(ReplaceFile, AnyFailureKeepsTheOldFileAndLeavesNoTemporary)
+{
+    const Fault faults[] = {
+        {"create denied", Step::Open, EACCES, "Dateizugriff verweigert", std::strerror(EACCES)},
+        {"read-only disk", Step::Open, EROFS, "Dateizugriff verweigert", std::strerror(EROFS)},
+        {"too many files", Step::Open, EMFILE, "Zu viele geöffnete Dateien", std::strerror(EMFILE)},
+        {"short write", Step::Write, 0, "Zu wenig Speicherplatz", std::strerror(ENOSPC)},
+        {"disk full", Step::Write, ENOSPC, "Zu wenig Speicherplatz", std::strerror(ENOSPC)},
+        {"quota", Step::Write, EDQUOT, "Zu wenig Speicherplatz", std::strerror(EDQUOT)},
+        {"flush fails", Step::Sync, EIO, "E/A-Fehler 5", std::strerror(EIO)},
+        {"rename denied", Step::Rename, EPERM, "Dateizugriff verweigert", std::strerror(EPERM)},
+    };
+    TempFolder folder;
+    const std::string target = folder / "out.dat";
+    for (const auto& fault : faults) {
+        for (const WriteErrors style : {WriteErrors::InputOutput, WriteErrors::Create}) {
+            WriteBytes(target, "old");
+            FileCallsGuard guard;
+            Inject(fault);
+            const std::string expected = style == WriteErrors::InputOutput
+                                             ? fault.ioText
+                                             : "Datei \"" + target + "\" kann nicht erstellt werden. " + fault.reason;
+            EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "new content", style); }), expected) << fault.name;
+            EXPECT_EQ(ReadBytes(target), "old") << fault.name;
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.dat"}) << fault.name;
+        }
+    }
+}
+
+TEST(ReplaceFile, WritesOnAfterPartialWrites)
+{
+    TempFolder folder;
+    FileCallsGuard guard;
+    const FileCalls real = RealFileCalls();
+    WriterCalls().Write = [real](int fd, const void* data, size_t size) { return real.Write(fd, data, std::min<size_t>(size, 3)); };
+    ReplaceFile(folder / "out.dat", "0123456789", WriteErrors::InputOutput);
+    EXPECT_EQ(ReadBytes(folder / "out.dat"), "0123456789");
+}
+
+TEST(ReplaceFile, KeepsTheModeOfAReplacedFileAndFollowsLinks)
+{
+    TempFolder folder;
+    const std::string target = folder / "out.dat";
+
+    const mode_t savedMask = ::umask(022);
+    ReplaceFile(target, "a", WriteErrors::InputOutput);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << "a new file";
+
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ReplaceFile(target, "b", WriteErrors::InputOutput);
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "a replaced file";
+    ::umask(savedMask);
+
+    std::filesystem::create_symlink("out.dat", folder / "link.dat");
+    ReplaceFile(folder / "link.dat", "c", WriteErrors::InputOutput);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.dat"));
+    EXPECT_EQ(ReadBytes(target), "c");
+}
+
+TEST(FileWriters, ReportTheirFailuresByCause)
+{
+    TempFolder folder;
+    WriteBytes(folder / "plain", "");
+    testing::WorkingDirectory here(folder.Path());
+    CellTable table(2, 2, 1, 1);
+    table.SetCell(1, 1, "70");
+
+    EXPECT_EQ(ErrorOf([&] { SaveGridToCsv(table, "plain/ZR75_tapering.ini"); }),
+              "Ungültiger Dateiname - plain/ZR75_tapering.ini");
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(table, "missing/taper1.dat", 3, 1.0); }),
+              "Ungültiger Dateiname - missing/taper1.dat");
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(table, ".", 3, 1.0); }), "Dateizugriff verweigert");
+
+    WriteBytes("ZR75_tapering.ini", "old");
+    WriteBytes("taper1.dat", "old");
+    FileCallsGuard guard;
+    Inject(Fault{"disk full", Step::Write, ENOSPC, "", ""});
+    EXPECT_EQ(ErrorOf([&] { SaveGridToCsv(table, "ZR75_tapering.ini"); }), "Zu wenig Speicherplatz");
+    Inject(Fault{"disk full", Step::Write, ENOSPC, "", ""});
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(table, "taper1.dat", 3, 1.0); }), "Zu wenig Speicherplatz");
+    EXPECT_EQ(ReadBytes("ZR75_tapering.ini"), "old");
+    EXPECT_EQ(ReadBytes("taper1.dat"), "old");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"ZR75_tapering.ini", "plain", "taper1.dat"}));
+}
+
+// A real small disk: a tmpfs mounted for the test, where the machine allows it.
+class SmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::mount("zr7-test", disk.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            ::umount2(disk.Path().c_str(), MNT_DETACH);
+    }
+
+    TempFolder disk;
+    bool mounted = false;
+};
+
+TEST_F(SmallDisk, FullDiskAndReadOnlyDiskKeepTheOldFile)
+{
+    const std::string target = disk / "taper1.dat";
+    WriteBytes(target, "old");
+
+    CellTable big(8, 40001, 0, 0);
+    for (int row = 1; row <= 40000; ++row)
+        big.SetCell(3, row, "1");
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(big, target, 3, 1.0); }), "Zu wenig Speicherplatz");
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(disk.Names(), std::vector<std::string>{"taper1.dat"});
+
+    ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    CellTable small(8, 2, 0, 0);
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(small, target, 3, 1.0); }), "Dateizugriff verweigert");
+    EXPECT_EQ(ReadBytes(target), "old");
+}
+
+}  // namespace
+}  // namespace zr7
