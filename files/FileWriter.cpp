@@ -75,6 +75,16 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         Fail(errno);
 
+    // A device or pipe is written in place: replacing it would put a plain
+    // file where the device was.
+    if (exists && !S_ISREG(old.st_mode)) {
+        inPlace_ = true;
+        fd_ = WriterCalls().Open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0);
+        if (fd_ < 0)
+            Fail(errno);
+        return;
+    }
+
     static std::atomic<unsigned> counter{0};
     const std::string directory = DirectoryOf(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -138,12 +148,14 @@ void ReplacingFile::Commit()
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (WriterCalls().Sync(fd_) != 0)
+    if (!inPlace_ && WriterCalls().Sync(fd_) != 0)
         Fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         Fail(errno);
+    if (inPlace_)
+        return;
     if (WriterCalls().Rename(temporary_.c_str(), target_.c_str()) != 0)
         Fail(errno);
     temporary_.clear();

@@ -24,7 +24,7 @@ enum class WriteErrors {
 // them to the disk and renames the temporary file over the target. Any
 // failure leaves the old file exactly as it was and removes the temporary
 // file. A new file gets mode 0644 less the umask; a replaced file keeps its
-// mode.
+// mode. A device or pipe of that name is written in place instead.
 class ReplacingFile {
 public:
     ReplacingFile(const std::string& fileName, WriteErrors errors);
@@ -44,6 +44,7 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    bool inPlace_ = false;
     std::string bytes_;
 };
 

@@ -102,7 +102,7 @@ TEST(ReplaceFile, WritesOnAfterPartialWrites)
     EXPECT_EQ(ReadBytes(folder / "out.dat"), "0123456789");
 }
 
-TEST(ReplaceFile, KeepsTheModeOfAReplacedFileAndFollowsLinks)
+TEST(ReplaceFile, KeepsTheModeOfAReplacedFileFollowsLinksAndSparesDevices)
 {
     TempFolder folder;
     const std::string target = folder / "out.dat";
@@ -118,6 +118,9 @@ TEST(ReplaceFile, KeepsTheModeOfAReplacedFileAndFollowsLinks)
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u) << "a replaced file";
     ::umask(savedMask);
+
+    ReplaceFile("/dev/null", "into a device", WriteErrors::InputOutput);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null")) << "a device is written in place";
 
     std::filesystem::create_symlink("out.dat", folder / "link.dat");
     ReplaceFile(folder / "link.dat", "c", WriteErrors::InputOutput);
