@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace zr7 {
@@ -14,8 +15,22 @@ inline constexpr const char* kFloatOverflow = "Gleitkommaüberlauf";
 inline constexpr const char* kFloatInvalid = "Ungültige Gleitkommaoperation";
 inline constexpr const char* kFloatDivideByZero = "Gleitkommadivision durch Null";
 
-// Rounds an extended value to a stored 64-bit double; a value beyond the
-// double range raises the overflow error.
-double StoreDouble(Extended value);
+// Raise the arithmetic faults as DesignerErrors (kept out of line so that the
+// inline arithmetic below stays small).
+[[noreturn]] void RaiseFloatOverflow();
+[[noreturn]] void RaiseFloatInvalid();
+
+// Rounds an extended value to a stored 64-bit double (to nearest, in the
+// FPU's rounding mode); a value beyond the double range raises the overflow
+// error, as the x87 store would trap.
+inline double StoreDouble(Extended value)
+{
+    if (std::isnan(value))
+        RaiseFloatInvalid();
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored))
+        RaiseFloatOverflow();
+    return stored;
+}
 
 }  // namespace zr7

@@ -280,7 +280,13 @@ Expansion Expand(Extended x)
     Expansion e;
     e.negative = std::signbit(x);
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 17);
+    // Both conversions give the exactly rounded digits; a value that is a
+    // double (every stored level is) takes the much faster double path.
+    const Extended magnitude = std::fabs(x);
+    const double asDouble = static_cast<double>(magnitude);
+    const auto result = static_cast<Extended>(asDouble) == magnitude
+        ? std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific, 17)
+        : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
     // "d.ddddddddddddddddde[+-]x"
     e.digits[0] = buffer[0];
     std::memcpy(e.digits + 1, buffer + 2, 17);
@@ -492,29 +498,6 @@ std::string RealText(Extended value)
         }
     }
     return out;
-}
-
-int64_t RoundHalfEven(Extended value)
-{
-    // Every extended value of magnitude 2^63 or more is an integer already,
-    // so below that the integer part fits and the fraction is exact.
-    constexpr Extended kLimit = 9223372036854775808.0L;  // 2^63
-    if (std::isnan(value))
-        throw DesignerError(kFloatInvalid);
-    Extended rounded = value;
-    if (std::fabs(value) < kLimit) {
-        const Extended whole = std::trunc(value);
-        const Extended fraction = value - whole;
-        rounded = whole;
-        const Extended half = 0.5L;
-        if (std::fabs(fraction) > half
-            || (std::fabs(fraction) == half && std::fmod(whole, 2.0L) != 0)) {
-            rounded = whole + (value < 0 ? -1.0L : 1.0L);
-        }
-    }
-    if (!(rounded >= -kLimit && rounded < kLimit))
-        throw DesignerError(kFloatInvalid);
-    return static_cast<int64_t>(rounded);
 }
 
 }  // namespace zr7

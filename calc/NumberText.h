@@ -33,6 +33,21 @@ std::string RealText(Extended value);
 
 // Nearest integer, halves to the even neighbour; beyond the signed 64-bit
 // range raises the invalid-operation error.
-int64_t RoundHalfEven(Extended value);
+//
+// It rounds in the FPU's mode, round to nearest with ties to even, which the
+// whole level arithmetic runs in (the process never changes it). The C cast
+// to an integer would switch the x87 control word to truncation and back,
+// which costs more than the rest of a taper cell together.
+inline int64_t RoundHalfEven(Extended value)
+{
+    constexpr Extended kLimit = 9223372036854775808.0L;  // 2^63
+    Extended rounded;
+    __asm__("frndint" : "=t"(rounded) : "0"(value));
+    if (!(rounded >= -kLimit && rounded < kLimit))  // also NaN
+        RaiseFloatInvalid();
+    int64_t result;
+    __asm__("fistpll %0" : "=m"(result) : "t"(rounded) : "st");  // exact: an integer in range
+    return result;
+}
 
 }  // namespace zr7
