@@ -26,6 +26,10 @@ constexpr int kDotsPerMeter = 3780;
 // every refresh. A full cache is dropped rather than grown without bound.
 constexpr size_t kTextCacheLimit = 512;
 
+// Ellipse boxes up to this size keep their row spans; a few sizes at most.
+constexpr int64_t kCachedEllipseSize = 64;
+constexpr size_t kEllipseCacheLimit = 16;
+
 QImage BlankImage(int width, int height)
 {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
@@ -35,10 +39,17 @@ QImage BlankImage(int width, int height)
     return image;
 }
 
-QRgb* Scanline(QImage& image, int y)
-{
-    return reinterpret_cast<QRgb*>(image.scanLine(y));
-}
+// Direct access to the picture's rows; taken once per drawing operation, so
+// that the image detaches (if shared with a view) only once.
+class Pixels {
+public:
+    explicit Pixels(QImage& image) : bits_(image.bits()), stride_(image.bytesPerLine()) {}
+    QRgb* Row(int64_t y) const { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
+
+private:
+    uchar* bits_;
+    qsizetype stride_;
+};
 
 // The horizontal span [first, last] of the pixels of one row that lie inside
 // an ellipse; empty when first > last.
@@ -113,6 +124,30 @@ struct GraphBitmap::TextCell {
     std::vector<uint8_t> coverage;  // width * height, 0 = background, 255 = text
 };
 
+struct GraphEllipseCache {
+    std::vector<std::pair<std::pair<int, int>, std::vector<Span>>> shapes;
+};
+
+namespace {
+
+// The row spans of an ellipse box of the given size, relative to its corner.
+const std::vector<Span>& EllipseShape(GraphEllipseCache& cache, int width, int height)
+{
+    for (const auto& [size, spans] : cache.shapes)
+        if (size == std::make_pair(width, height))
+            return spans;
+    if (cache.shapes.size() >= kEllipseCacheLimit)
+        cache.shapes.clear();
+    const EllipseRows rows(0, 0, width, height);
+    std::vector<Span> spans;
+    for (int y = 0; y < height; ++y)
+        spans.push_back(rows.Row(y));
+    cache.shapes.emplace_back(std::make_pair(width, height), std::move(spans));
+    return cache.shapes.back().second;
+}
+
+}  // namespace
+
 struct GraphBitmap::TextCache {
     std::unordered_map<std::string, TextCell> cells;
 };
@@ -120,7 +155,9 @@ struct GraphBitmap::TextCache {
 GraphBitmap::GraphBitmap() : GraphBitmap(kDefaultWidth, kDefaultHeight) {}
 
 GraphBitmap::GraphBitmap(int width, int height)
-    : image_(BlankImage(width, height)), textCache_(std::make_unique<TextCache>())
+    : image_(BlankImage(width, height)),
+      ellipseCache_(std::make_unique<GraphEllipseCache>()),
+      textCache_(std::make_unique<TextCache>())
 {
 }
 
@@ -180,17 +217,18 @@ void GraphBitmap::LineTo(int x, int y)
         return;
 
     const QRgb color = pen_;
+    const Pixels pixels(image_);
     if (minorDelta == 0) {
         if (minor0 < 0 || minor0 >= minorLimit)
             return;
         if (xMajor) {
-            QRgb* row = Scanline(image_, static_cast<int>(minor0));
+            QRgb* row = pixels.Row(minor0);
             const int64_t a = major0 + majorStep * kFirst;
             const int64_t b = major0 + majorStep * kLast;
             std::fill(row + std::min(a, b), row + std::max(a, b) + 1, color);
         } else {
             for (int64_t k = kFirst; k <= kLast; ++k)
-                Scanline(image_, static_cast<int>(major0 + majorStep * k))[minor0] = color;
+                pixels.Row(major0 + majorStep * k)[minor0] = color;
         }
         return;
     }
@@ -211,9 +249,9 @@ void GraphBitmap::LineTo(int x, int y)
         const int64_t minor = minor0 + minorStep * offset;
         if (minor >= 0 && minor < minorLimit) {
             if (xMajor)
-                Scanline(image_, static_cast<int>(minor))[major] = color;
+                pixels.Row(minor)[major] = color;
             else
-                Scanline(image_, static_cast<int>(major))[minor] = color;
+                pixels.Row(major)[minor] = color;
         }
         remainder += twoMinor;
         if (remainder >= twoSteps) {
@@ -233,8 +271,9 @@ void GraphBitmap::FillRect(int left, int top, int right, int bottom)
     const int y1 = std::min(bottom, image_.height());
     if (x0 >= x1 || y0 >= y1)
         return;
+    const Pixels pixels(image_);
     for (int y = y0; y < y1; ++y) {
-        QRgb* row = Scanline(image_, y);
+        QRgb* row = pixels.Row(y);
         std::fill(row + x0, row + x1, fill_);
     }
 }
@@ -252,16 +291,33 @@ void GraphBitmap::Ellipse(int left, int top, int right, int bottom)
     if (right <= 0 || bottom <= 0 || left >= width || top >= height)
         return;
 
-    const EllipseRows rows(left, top, right, bottom);
+    // The spans of a small box depend only on its size: the points of the
+    // plots come from a cache, larger ellipses are worked out row by row.
+    const int64_t boxWidth = static_cast<int64_t>(right) - left;
+    const int64_t boxHeight = static_cast<int64_t>(bottom) - top;
+    const EllipseRows exact(left, top, right, bottom);
+    const std::vector<Span>* shape = nullptr;
+    if (boxWidth <= kCachedEllipseSize && boxHeight <= kCachedEllipseSize)
+        shape = &EllipseShape(*ellipseCache_, static_cast<int>(boxWidth), static_cast<int>(boxHeight));
+    auto spanAt = [&](int64_t y) {
+        if (!shape)
+            return exact.Row(y);
+        if (y < top || y >= bottom)
+            return Span{};
+        const Span& relative = (*shape)[static_cast<size_t>(y - top)];
+        return Span{relative.first + left, relative.last + left};
+    };
+
+    const Pixels pixels(image_);
     const int yFirst = std::max(top, 0);
     const int yLast = std::min(bottom, height) - 1;
-    Span above = rows.Row(static_cast<int64_t>(yFirst) - 1);
-    Span here = rows.Row(yFirst);
+    Span above = spanAt(static_cast<int64_t>(yFirst) - 1);
+    Span here = spanAt(yFirst);
     for (int y = yFirst; y <= yLast; ++y) {
-        const Span below = rows.Row(static_cast<int64_t>(y) + 1);
+        const Span below = spanAt(static_cast<int64_t>(y) + 1);
         const int64_t xFirst = std::max<int64_t>(here.first, 0);
         const int64_t xLast = std::min<int64_t>(here.last, width - 1);
-        QRgb* row = Scanline(image_, y);
+        QRgb* row = pixels.Row(y);
         for (int64_t x = xFirst; x <= xLast; ++x) {
             // The outline: inside pixels with a neighbour outside.
             const bool edge = x == here.first || x == here.last || !above.Contains(x) || !below.Contains(x);
@@ -346,8 +402,9 @@ void GraphBitmap::TextOut(int x, int y, const std::string& text)
     const int tr = qRed(text_);
     const int tg = qGreen(text_);
     const int tb = qBlue(text_);
+    const Pixels pixels(image_);
     for (int64_t py = y0; py < y1; ++py) {
-        QRgb* row = Scanline(image_, static_cast<int>(py));
+        QRgb* row = pixels.Row(py);
         const uint8_t* coverage = cell.coverage.data() + (py - y) * cell.width;
         for (int64_t px = x0; px < x1; ++px) {
             const QRgb base = filling_ ? fill_ : row[px];

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +13,8 @@
 #include <QSize>
 
 namespace zr7 {
+
+struct GraphEllipseCache;
 
 // The off-screen picture of the level graph with its drawing state: pen,
 // fill, text colour, font and pen position. Lines, rectangles and ellipses
@@ -103,6 +106,7 @@ private:
     QFont font_;
     bool fontReady_ = false;
     QPoint penPos_;
+    std::unique_ptr<GraphEllipseCache> ellipseCache_;
     std::unique_ptr<TextCache> textCache_;
 };
 
