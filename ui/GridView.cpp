@@ -39,6 +39,7 @@ GridView::GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, Q
     editor_ = new QLineEdit(viewport());
     editor_->setObjectName("InplaceEditor");
     editor_->setFrame(false);
+    editor_->setFocusPolicy(Qt::ClickFocus);  // reached by the grid, not by the tab key
     editor_->setTextMargins(1, 0, 0, 0);
     editor_->hide();
     editor_->installEventFilter(this);

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <string>
+#include <vector>
+
+#include "ui/MainWindow.h"
+#include "ui/Tapering.h"
+#include "UiTestApp.h"
+
+namespace zr7 {
+namespace {
+
+// The window on a form that was never started: its controls hold the design
+// values, and the dialogs and error box are replaced by recorders.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        zr7test::UiTestApp();
+        window = std::make_unique<MainWindow>(form);
+        const auto record = [this](FileDialog& dialog) {
+            dialogs.push_back(dialog.Title + " | " + dialog.FileName);
+            return false;  // cancelled
+        };
+        form.State.OpenDialog1.Run = record;
+        form.State.SaveDialog1.Run = record;
+        form.Errors.Show = [this](const std::string& caption, const std::string& text) {
+            errors.push_back(caption + ": " + text);
+        };
+    }
+
+    template <typename W = QWidget>
+    W* Child(const char* name) const
+    {
+        W* widget = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static void Send(QWidget* widget, QEvent::Type type)
+    {
+        QEvent event(type);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    TForm5 form;
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> errors;
+};
+
+TEST_F(MainWindowTest, FixedClientAreaAndTitle)
+{
+    EXPECT_EQ(window->windowTitle(), "ZR7 Tapering Designer");
+    EXPECT_EQ(window->minimumSize(), QSize(801, 700));
+    EXPECT_EQ(window->maximumSize(), QSize(801, 700));
+    EXPECT_EQ(Child("StatusBar")->geometry(), QRect(0, 678, 801, 22));
+    EXPECT_EQ(Child("DrawingBox")->geometry(), QRect(16, 368, 481, 297));
+    EXPECT_EQ(Child("StringGridGeneratorLevels")->geometry(), QRect(3, 5, 349, 308));
+    EXPECT_EQ(Child<QTabWidget>("PageControl1")->currentIndex(), 1);  // the design page until start-up
+}
+
+TEST_F(MainWindowTest, StatusBarHintFallsBackToTheContainer)
+{
+    const QString slider = "Capacitor dielectric loss/gain - Warning: discards all changes!";
+    const QString frame = "Generator/Tapering graph - move TG points with mouse";
+    struct HintCase {
+        const char* control;
+        QString hint;
+    };
+    const HintCase cases[] = {
+        {"Label12", "Show LC Filter Variance/Tapering"},  // label on "Tapering Levels"
+        {"TabSheet2", "Show LC Filter Variance/Tapering"},
+        {"Memo1", "Edit TG Levels"},  // on "Generator Levels": the page control's hint
+        {"Label42", "Edit TG Levels"},  // on "Tools"
+        {"StringGrid1", "Calculated Tapering Levels (read only), select age by clicking column"},
+        {"EditScale1", ""},  // on the window, which has no hint
+        {"DrawingBox", ""},
+        {"Label6", ""},
+        {"Bevel3", frame},  // an empty spot of the slider frame
+        {"Range1955", slider},
+        {"EditTGnum", "TG Level at highlighted position "},
+    };
+    for (const HintCase& c : cases)
+        EXPECT_EQ(MainWindow::HintFor(Child(c.control)), c.hint) << c.control;
+    EXPECT_EQ(MainWindow::HintFor(Child<QTabWidget>("PageControl1")->tabBar()), "Edit TG Levels");
+    // A grid's scroll bar and viewport belong to the grid.
+    EXPECT_EQ(MainWindow::HintFor(Child<QAbstractScrollArea>("StringGridTaperLevels")->viewport()),
+              "Calculated Tapering Levels (read only), select age by clicking column");
+
+    // The bar follows the pointer: into a label, back out into its page.
+    Send(Child("Label12"), QEvent::Enter);
+    EXPECT_EQ(window->StatusText(), "Show LC Filter Variance/Tapering");
+    Send(Child("Range1955"), QEvent::Enter);
+    EXPECT_EQ(window->StatusText(), slider);
+    Send(Child("Range1955"), QEvent::Leave);
+    EXPECT_EQ(window->StatusText(), "");
+    Send(Child("Bevel2"), QEvent::Enter);
+    EXPECT_EQ(window->StatusText(), frame);
+}
+
+TEST_F(MainWindowTest, OnlyVarianceRecapShowsItsHintAsToolTip)
+{
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->objectName() == "VarianceRecap")
+            EXPECT_EQ(widget->toolTip(), MainWindow::OwnHint(widget));
+        else
+            EXPECT_TRUE(widget->toolTip().isEmpty()) << widget->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndErrorsReachTheBox)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ButtonSaveTaper", "Save 1955 TaperLevels data file (DAT): | taper1.dat"},
+        {"Button1", "Save 1963 TaperLevels data file (DAT): | taper2.dat"},
+        {"Button3", "Save 1972 TaperLevels data file (DAT): | taper3.dat"},
+        {"Button2", "Save Recap TaperLevels data file (DAT): | taper4.dat"},
+        {"ButtonSaveTest", "Save Test TaperLevels data file (DAT): | taperX.dat"},
+        {"Button4", "Save GeneratorLevels file (CSV) | GeneratorLevels_0.csv"},
+    };
+    for (const auto& [button, dialog] : cases) {
+        dialogs.clear();
+        Child<QPushButton>(button)->click();
+        EXPECT_EQ(dialogs, std::vector<std::string>{dialog}) << button;
+    }
+    EXPECT_TRUE(errors.empty());
+
+    // The user types a scale that is no number: the save stops before its dialog.
+    auto* scale = Child<QLineEdit>("EditScale1");
+    scale->selectAll();
+    scale->insert("abc");
+    ASSERT_EQ(form.State.EditScale1.Text(), "abc");
+    dialogs.clear();
+    Child<QPushButton>("ButtonSaveTaper")->click();
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"ZR7 Tapering/TG Editor: 'abc' ist kein gültiger Gleitkommawert."});
+}
+
+TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
+{
+    form.State.Range1961.SetPosition(99);
+    form.State.EditTGlevel.SetText("12.5");
+    form.State.ComboBoxDrawbarSelect.SetEnabled(false);
+    EXPECT_EQ(Child<QScrollBar>("Range1961")->value(), 99);
+    EXPECT_EQ(Child<QLineEdit>("EditTGlevel")->text(), "12.5");
+    EXPECT_FALSE(Child("ComboBoxDrawbarSelect")->isEnabled());
+    // A disabled control passes the pointer on to its container.
+    EXPECT_EQ(MainWindow::HintFor(Child("ComboBoxDrawbarSelect")), "");
+}
+
+}  // namespace
+}  // namespace zr7

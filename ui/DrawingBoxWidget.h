@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace zr7 {
+
+// The paint surface of the level graph. It has no drawing of its own: it
+// shows the picture last handed over by the graph (and shows it again when
+// uncovered), and reports the mouse in graph pixels. While a button is held
+// the mouse stays captured, so positions outside the surface are reported too.
+class DrawingBoxWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DrawingBoxWidget(QWidget* parent = nullptr);
+
+    // Keeps a copy of the picture and shows it.
+    void ShowImage(const QImage& image);
+    const QImage& Image() const { return image_; }
+
+    // Bound by the window to the graph's mouse handlers.
+    std::function<void(bool leftButtonHeld, int x, int y)> OnMouseMove;
+    std::function<void(int x, int y)> OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage image_;
+};
+
+}  // namespace zr7
