@@ -1,0 +1,236 @@
+// The window's logic driven without widgets: start-up, reset, shutdown and
+// the handlers, on a working folder holding the sample files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/NumberText.h"
+#include "ui/TaperingTestSupport.h"
+
+namespace zr7::testing {
+namespace {
+
+class Tapering : public SampleFolderTest {
+protected:
+    void SetUp() override { SetDecimalSeparator("."); }
+
+    void ReplaceSettingsRow(int row, const std::string& line)
+    {
+        std::vector<std::string> lines;
+        std::string text = ReadBytes(Here("ZR75_tapering.ini"));
+        std::string out;
+        size_t start = 0;
+        for (int index = 0; start < text.size(); ++index) {
+            const size_t end = text.find("\r\n", start) + 2;
+            out += index == row ? line + "\r\n" : text.substr(start, end - start);
+            start = end;
+        }
+        WriteBytes(Here("ZR75_tapering.ini"), out);
+    }
+};
+
+TEST_F(Tapering, StartOnTheSampleFolder)
+{
+    std::vector<std::string> steps;
+    form_.ShowWindow = [&] { steps.push_back("show"); };
+    form_.ProcessMessages = [&] { steps.push_back("messages " + std::to_string(state_.TaperTable.FixedCols())); };
+    form_.FormCreate();
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"show", "messages 3"}));
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(state_.PageControl1.TabIndex(), kPageGeneratorLevels);
+    EXPECT_EQ(state_.Memo1.Text(), "GeneratorLevels.csv");
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
+    EXPECT_EQ(state_.SelectedAge, 0);
+    EXPECT_FALSE(state_.ComboBoxDrawbarSelect.Enabled());
+    EXPECT_EQ(state_.GeneratorTable.Col(), 3);
+    EXPECT_EQ(state_.GeneratorTable.Row(), 1);
+    EXPECT_EQ(state_.TaperTable.Col(), 3);
+    EXPECT_EQ(state_.TaperTable.Row(), 1);
+    EXPECT_EQ(state_.GeneratorTable.RowCount(), 92);
+    EXPECT_EQ(state_.TaperTable.RowCount(), 641);
+    EXPECT_EQ(state_.EditScale1.Text(), "1");
+    EXPECT_EQ(state_.EditFilterFac.Text(), "0.95");
+    // Every wire has its taper levels: the 8' drawbar's first key on TG 13
+    // and an unfed wire.
+    EXPECT_EQ(state_.TaperTable.Cell(1, 129), "13");
+    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "255");
+    EXPECT_EQ(state_.TaperTable.Cell(7, 129), "80");
+    EXPECT_EQ(state_.TaperTable.Cell(3, 62), "0");
+    EXPECT_GE(shows_, 1);
+}
+
+TEST_F(Tapering, ClosingWithoutChangesLeavesTheSettingsFileByteForByte)
+{
+    form_.FormCreate();
+    form_.FormDestroy();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), Sample("ZR75_tapering.ini"));
+}
+
+// Which set the reset ends with depends on whether it had to move a current cell.
+TEST_F(Tapering, ResetOutcomeForTheSelectedSet)
+{
+    form_.FormCreate();
+    struct Case {
+        const char* what;
+        int generatorCol, generatorRow, taperCol, taperRow;
+        int selectedAge, selector;
+    };
+    const Case cases[] = {
+        {"nothing moved", 3, 1, 3, 1, 0, 2},
+        {"generator row moved", 4, 10, 3, 1, 1, 1},
+        {"generator row moved in 1972", 5, 10, 3, 1, 2, 2},
+        {"generator column moved", 4, 1, 3, 1, 0, 0},
+        {"taper cell moved", 3, 1, 6, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        state_.GeneratorTable.UserSelectCell(c.generatorCol, c.generatorRow);
+        state_.TaperTable.UserSelectCell(c.taperCol, c.taperRow);
+        form_.ButtonResetDefaultsClick();
+        EXPECT_EQ(state_.SelectedAge, c.selectedAge) << c.what;
+        EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), c.selector) << c.what;
+        EXPECT_EQ(state_.GeneratorTable.Col(), 3) << c.what;
+        EXPECT_EQ(state_.GeneratorTable.Row(), 1) << c.what;
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Tapering, UnreadableSliderRowStopsTheResetAndKeepsTheSettingsFile)
+{
+    ReplaceSettingsRow(1, "\"Range1955\",\"90\",");
+    ReplaceSettingsRow(2, "\"Variance1955\",\"abc\",");
+    const std::string before = ReadBytes(Here("ZR75_tapering.ini"));
+    form_.FormCreate();
+
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "'abc' ist kein gültiger Integerwert.");
+    EXPECT_EQ(captions_[0], "ZR7 Tapering/TG Editor");
+    EXPECT_EQ(state_.Range1955.Position(), 90);
+    EXPECT_EQ(state_.Variance1955.Position(), 30);
+    EXPECT_EQ(state_.EditScale1.Text(), "0");
+    EXPECT_EQ(state_.GeneratorTable.Cell(1, 1), "") << "no file data in the level tables";
+
+    form_.FormDestroy();
+    EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), before) << "design values must not replace the user's";
+}
+
+TEST_F(Tapering, SettingsValuesAreClampedAndTheSwitchReadsAnythingButZeroAsOn)
+{
+    ReplaceSettingsRow(1, "\"Range1955\",\"200\",");
+    ReplaceSettingsRow(12, "\"CheckBoxFilterCorr\",\"false\",");
+    form_.FormCreate();
+    EXPECT_EQ(state_.Range1955.Position(), 150);
+    EXPECT_TRUE(state_.CheckBoxFilterCorr.Checked());
+    form_.FormDestroy();
+    const std::string written = ReadBytes(Here("ZR75_tapering.ini"));
+    EXPECT_NE(written.find("\"Range1955\",\"150\",\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\"CheckBoxFilterCorr\",\"1\",\r\n"), std::string::npos);
+}
+
+TEST_F(Tapering, MissingFilesStopTheStartAtTheirStep)
+{
+    std::filesystem::remove(Here("WiringData.csv"));
+    form_.FormCreate();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind("Datei " + Here("WiringData.csv") + " kann nicht geöffnet werden. ", 0), 0u)
+        << errors_[0];
+    EXPECT_EQ(state_.GeneratorTable.RowCount(), 92) << "the generator table was loaded before";
+    EXPECT_EQ(state_.TaperTable.RowCount(), 1);
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 49), "17.5") << "not recalculated: the file's levels";
+}
+
+TEST_F(Tapering, SliderMoveSelectsItsSetAndResynthesizes)
+{
+    form_.FormCreate();
+    state_.GeneratorTable.SetCell(6, 60, "99");
+    state_.RangeRecap.SetPosition(90);
+    EXPECT_EQ(state_.SelectedAge, 3);
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 3);
+    EXPECT_NE(state_.GeneratorTable.Cell(6, 60), "99") << "manual changes are lost";
+}
+
+TEST_F(Tapering, TypingIntoAGeneratorCellRecalculatesEachTime)
+{
+    form_.FormCreate();
+    // TG 13 feeds the 8' drawbar's first key (taper row 129).
+    state_.GeneratorTable.UserSelectCell(3, 13);
+    state_.GeneratorTable.UserSetEditText(3, 13, "1");
+    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "90");
+    state_.GeneratorTable.UserSetEditText(3, 13, "1.");
+    state_.GeneratorTable.UserSetEditText(3, 13, "1.2");
+    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "108");
+}
+
+TEST_F(Tapering, PageChangeMovesTheGeneratorCellAndSwitchesControls)
+{
+    form_.FormCreate();
+    state_.GeneratorTable.UserSelectCell(6, 40);
+    EXPECT_EQ(state_.SelectedAge, 3);
+    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
+    EXPECT_EQ(state_.SelectedAge, 0);
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 0);
+    EXPECT_EQ(state_.GeneratorTable.Col(), 3);
+    EXPECT_EQ(state_.GeneratorTable.Row(), 1);
+    EXPECT_TRUE(state_.ComboBoxDrawbarSelect.Enabled());
+    EXPECT_FALSE(state_.EditTGnum.Enabled());
+
+    state_.PageControl1.UserSelectPage(kPageTools);
+    for (int x : {20, 100, 300})
+        EXPECT_EQ(form_.Graph.PixelColor(x, 270), QColor(0x10, 0x10, 0x10)) << "empty background on Tools";
+    EXPECT_FALSE(state_.EditTGnum.Enabled()) << "enabled states stay on Tools";
+}
+
+TEST_F(Tapering, SelectorPickMovesBothGridsToTheSetColumn)
+{
+    form_.FormCreate();
+    state_.TaperTable.UserSelectCell(4, 30);
+    state_.ComboBoxShowAge.UserPick(3);
+    EXPECT_EQ(state_.SelectedAge, 3);
+    EXPECT_EQ(state_.GeneratorTable.Selection(), (GridRect{6, 1, 6, 1}));
+    EXPECT_EQ(state_.TaperTable.Selection(), (GridRect{6, 1, 6, 1}));
+}
+
+TEST_F(Tapering, ApplyRedrawsWithTheSelectorsSetAndFillsTheFilterFactors)
+{
+    form_.FormCreate();
+    state_.CheckBoxFilterCorr.SetChecked(true);
+    EXPECT_EQ(state_.SettingsTable.Cell(1, 12), "1");
+    form_.ButtonCalcTaperClick();
+    EXPECT_EQ(state_.GeneratorTable.Cell(2, 47), ".95");
+    EXPECT_EQ(state_.GeneratorTable.Cell(2, 37), ".57");
+    EXPECT_EQ(state_.SelectedAge, 0) << "Apply leaves the set alone";
+    state_.CheckBoxFilterCorr.SetChecked(false);
+    EXPECT_EQ(state_.SettingsTable.Cell(1, 12), "0");
+}
+
+TEST_F(Tapering, DraggingAPointWritesTheLevelAndRecalculatesOnRelease)
+{
+    form_.FormCreate();
+    // Hover TG 13 (x 86), press and drag to y 170 (level 10), release there.
+    form_.DrawingBoxMouseMove(false, 86, 100);
+    EXPECT_EQ(state_.SelectedTg, 13);
+    form_.DrawingBoxMouseMove(true, 200, 170);
+    EXPECT_EQ(state_.GeneratorTable.Row(), 13) << "the grid follows the dragged TG";
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 13), "10");
+    form_.DrawingBoxMouseUp(86, 250);
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 13), "2");
+    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "180");
+    EXPECT_EQ(state_.DragY, -1);
+}
+
+TEST_F(Tapering, LoadCustomCancelledStillRecalculatesForTheSelectorsSet)
+{
+    form_.FormCreate();
+    state_.GeneratorTable.SetCell(3, 13, "1");
+    state_.OpenDialog1.Run = [](FileDialog& dialog) {
+        EXPECT_EQ(dialog.Title, "Open GeneratorLevels file (CSV):");
+        return false;
+    };
+    form_.Act([&] { form_.ButtonLoadCustomClick(); });
+    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "90");
+    EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
+}  // namespace zr7::testing
