@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace zr7 {
@@ -40,7 +39,7 @@ GridView::GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, Q
     editor_->setObjectName("InplaceEditor");
     editor_->setFrame(false);
     editor_->setFocusPolicy(Qt::ClickFocus);  // reached by the grid, not by the tab key
-    editor_->setTextMargins(1, 0, 0, 0);
+    editor_->setTextMargins(0, 0, 0, 0);  // the line edit's own 2 px put the text where the cell shows it
     editor_->hide();
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -154,14 +153,14 @@ void GridView::UpdateScrollRange()
     const int fixed = table_.FixedRows();
     const int maxTop = MaxTopRow();
     const int top = std::clamp(table_.TopRow(), fixed, maxTop);
-    {
-        // The range change may clamp the bar's value; the table's top row,
-        // read above, is what counts.
-        const QSignalBlocker block(verticalScrollBar());
-        verticalScrollBar()->setRange(0, maxTop - fixed);
-        verticalScrollBar()->setSingleStep(1);
-        verticalScrollBar()->setPageStep(VisibleRows());
-    }
+    // The range change may clamp the bar's value; the table's top row, read
+    // above, is what counts. (The bar's signals must flow: the scroll area
+    // shows or hides the bar on its range change.)
+    syncingScroll_ = true;
+    verticalScrollBar()->setRange(0, maxTop - fixed);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(VisibleRows());
+    syncingScroll_ = false;
     SetTop(top);
 }
 
@@ -179,6 +178,8 @@ void GridView::SetTop(int top)
 void GridView::scrollContentsBy(int, int)
 {
     // The bar moved (thumb dragged, arrows, wheel or SetTop): the view follows.
+    if (syncingScroll_)
+        return;
     table_.SetTopRow(table_.FixedRows() + verticalScrollBar()->value());
     PlaceEditor();
     viewport()->update();

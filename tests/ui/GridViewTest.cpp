@@ -288,6 +288,7 @@ TEST_F(GridViewTest, ScrollBarAndTopRowStayInStep)
     const int visible = view->VisibleRows();
     EXPECT_EQ(visible, 15);
     EXPECT_EQ(bar->maximum(), kRows - visible - 1);
+    EXPECT_TRUE(bar->isVisibleTo(view.get()));
 
     table.SetRow(40);  // the program moves the current cell: it scrolls into view
     EXPECT_EQ(table.TopRow(), 40 - visible + 1);
@@ -308,6 +309,8 @@ TEST_F(GridViewTest, ScrollBarAndTopRowStayInStep)
 
     table.SetRowCount(10);  // fewer rows than fit: nothing to scroll
     EXPECT_EQ(bar->maximum(), 0);
+    QApplication::processEvents();  // the scroll area hides its bar on a queued call
+    EXPECT_FALSE(bar->isVisibleTo(view.get()));
     EXPECT_EQ(table.TopRow(), 1);
     table.SetFixedRows(2);
     EXPECT_EQ(view->CellRect(4, 1).top(), 19);
