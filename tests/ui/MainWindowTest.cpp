@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/NumberText.h"
 #include "ui/MainWindow.h"
 #include "ui/Tapering.h"
 #include "UiTestApp.h"
@@ -155,6 +156,15 @@ TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
     EXPECT_FALSE(Child("ComboBoxDrawbarSelect")->isEnabled());
     // A disabled control passes the pointer on to its container.
     EXPECT_EQ(MainWindow::HintFor(Child("ComboBoxDrawbarSelect")), "");
+}
+
+TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain)
+{
+    const std::string before = DecimalSeparator();
+    SetDecimalSeparator("#");
+    Send(window.get(), QEvent::LocaleChange);
+    EXPECT_NE(DecimalSeparator(), "#");
+    SetDecimalSeparator(before);
 }
 
 }  // namespace
