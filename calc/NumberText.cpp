@@ -10,6 +10,7 @@
 #include <locale.h>
 
 #include "core/DesignerError.h"
+#include "core/Utf8.h"
 
 namespace zr7 {
 
@@ -46,27 +47,6 @@ std::string FirstCharacter(const std::string& text)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             return ".";
     return text.substr(0, length);
-}
-
-std::string Utf8Encode(uint32_t code)
-{
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 locale_t CLocale()
@@ -370,8 +350,10 @@ void ReadDecimalSeparatorFromLocale()
             wchar_t wide = 0;
             const size_t used = std::mbrtowc(&wide, radix, std::strlen(radix), &state);
             uselocale(previous);
-            if (used != static_cast<size_t>(-1) && used != static_cast<size_t>(-2) && wide != 0)
-                separator = Utf8Encode(static_cast<uint32_t>(wide));
+            if (used != static_cast<size_t>(-1) && used != static_cast<size_t>(-2) && wide != 0) {
+                separator.clear();
+                AppendUtf8(separator, static_cast<char32_t>(wide));
+            }
         }
     }
     freelocale(user);

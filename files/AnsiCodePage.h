@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Utf8.h"
+
 namespace zr7 {
 
 // The system's ANSI code page is Windows-1252. Its default character, written
@@ -17,9 +19,5 @@ std::string AnsiToUtf8(std::string_view bytes);
 // Encodes UTF-8 text to Windows-1252. Characters outside the code page, and
 // bytes that are not valid UTF-8, become the default character.
 std::string Utf8ToAnsi(std::string_view text);
-
-// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values
-// beyond U+10FFFF).
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace zr7
