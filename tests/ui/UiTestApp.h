@@ -13,8 +13,10 @@ inline QApplication& UiTestApp()
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: at exit Qt's own globals (input devices) are already
+    // gone, and destroying the application after them crashes.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 }  // namespace zr7test
