@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     zr7::InitRandomSeed();
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(zr7::kApplicationTitle));
+    QApplication::setApplicationName(QString::fromUtf8(zr7::kApplicationTitle));
     zr7::ReadDecimalSeparatorFromLocale();
 
     zr7::TForm5 form;
