@@ -1,8 +1,6 @@
 #include "ui/Tapering.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QRect>
 
 #include "calc/FilterCorrection.h"
@@ -236,23 +234,21 @@ void TForm5::StringGridTaperLevelsDrawCell(QPainter& painter, int col, int row, 
 }
 
 // The header row is drawn bold over the grid's own text, one pixel further
-// left, with the selected set's header in red.
+// left, on the cell's background, with the selected set's header in red. The
+// painter comes with the grid's font, text colour and background.
 void TForm5::DrawHeaderCell(QPainter& painter, const CellTable& table, int col, int row, const QRect& rect)
 {
     if (row != 0)
         return;
-    const QPalette palette = QGuiApplication::palette();
-    painter.save();
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(col == SetColumn(State.SelectedAge) ? QColor(0xFF, 0x00, 0x00) : palette.color(QPalette::ButtonText));
+    if (col == SetColumn(State.SelectedAge))
+        painter.setPen(QColor(0xFF, 0x00, 0x00));
     painter.setClipRect(rect);
-    painter.fillRect(rect, palette.color(QPalette::Button));
-    const QRect textArea = rect.adjusted(1, 2, 0, 0);
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    painter.fillRect(rect, painter.brush());
+    painter.drawText(rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QString::fromStdString(table.Cell(col, row)));
-    painter.restore();
 }
 
 // ---- Other controls --------------------------------------------------------

@@ -232,5 +232,36 @@ TEST_F(Tapering, LoadCustomCancelledStillRecalculatesForTheSelectorsSet)
     EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
+{
+    form_.FormCreate();
+    WriteBytes(Here("coeffs.coe"), "100\r\n-1\r\nabc\r\n70000\r\n");
+    state_.OpenDialog1.Run = [&](FileDialog& dialog) {
+        EXPECT_EQ(dialog.Title, "Open FIR coeff file (COE):");
+        EXPECT_EQ(dialog.DefaultExt, "*.coe");
+        dialog.FileName = Here("coeffs.coe");
+        return true;
+    };
+    const int showsBefore = shows_;
+    form_.Act([&] { form_.ButtonFIRconvertClick(); });
+
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), std::string("\x64\0\0\0\xFF\xFF\0\0\x70\x11\0\0", 12));
+    EXPECT_EQ(shows_, showsBefore + 1);
+    const QColor green(0x00, 0xFF, 0x00);
+    const QColor background(0x10, 0x10, 0x10);
+    EXPECT_EQ(form_.Graph.PixelColor(1, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColor(4, 0), green) << "the steep segment towards (5, -143)";
+    EXPECT_EQ(form_.Graph.PixelColor(20, 280), background) << "no grid under the curve";
+    EXPECT_EQ(form_.Graph.PixelColor(26, 190), background) << "no level points";
+
+    state_.OpenDialog1.Run = [](FileDialog&) { return false; };
+    WriteBytes(Here("fir_coeff.dat"), "old");
+    form_.Act([&] { form_.ButtonFIRconvertClick(); });
+    EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), "old") << "cancelled: nothing written";
+    EXPECT_EQ(shows_, showsBefore + 1);
+}
+
 }  // namespace
 }  // namespace zr7::testing
