@@ -235,7 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{Qt::Key_Home, Qt::ControlModifier, 6, 30, 3, 1},
                       KeyCase{Qt::Key_End, Qt::ControlModifier, 4, 5, 7, 59},
                       KeyCase{Qt::Key_PageDown, Qt::NoModifier, 4, 5, 4, 20},  // 15 rows fit below the header
-                      KeyCase{Qt::Key_PageUp, Qt::NoModifier, 4, 5, 4, 1}));
+                      KeyCase{Qt::Key_PageUp, Qt::NoModifier, 4, 5, 4, 1}),
+    [](const ::testing::TestParamInfo<KeyCase>& param) {
+        // e.g. "Key16777237_from4_5": the Qt key code and the start cell.
+        const KeyCase& c = param.param;
+        return "Key" + std::to_string(c.key) + (c.modifiers ? "Ctrl" : "") + "_from" + std::to_string(c.startCol) +
+               "_" + std::to_string(c.startRow);
+    });
 
 // --- read-only grid -------------------------------------------------------------
 
