@@ -41,12 +41,19 @@ void ResetControls(DesignerState& state)
 
 // Moving a current cell runs the grid's handlers, which may change the
 // selected set; the column is therefore taken after the row has moved.
+// A table left with a single row by a failed load has no row 1 to move to:
+// its moves are skipped, so that a reset after the file has been mended
+// reaches the load, which puts the current cell at (3, 1) again.
 void ResetCurrentCells(DesignerState& state)
 {
-    state.GeneratorTable.SetRow(1);
-    state.GeneratorTable.SetCol(SetColumn(state.SelectedAge));
-    state.TaperTable.SetRow(1);
-    state.TaperTable.SetCol(3);
+    if (state.GeneratorTable.RowCount() > 1) {
+        state.GeneratorTable.SetRow(1);
+        state.GeneratorTable.SetCol(SetColumn(state.SelectedAge));
+    }
+    if (state.TaperTable.RowCount() > 1) {
+        state.TaperTable.SetRow(1);
+        state.TaperTable.SetCol(3);
+    }
 }
 
 }  // namespace

@@ -140,6 +140,37 @@ TEST_F(Tapering, MissingFilesStopTheStartAtTheirStep)
     EXPECT_EQ(state_.GeneratorTable.Cell(3, 49), "17.5") << "not recalculated: the file's levels";
 }
 
+// A failed load leaves a level table with one row; once the file is back,
+// "Reset Default" must load it instead of failing on the missing row 1.
+TEST_F(Tapering, ResetDefaultRecoversOnceAMissingFileIsBack)
+{
+    form_.FormCreate();
+    for (const char* name : {"GeneratorLevels.csv", "WiringData.csv"}) {
+        errors_.clear();
+        const std::string saved = ReadBytes(Here(name));
+        std::filesystem::remove(Here(name));
+        form_.Act([&] { form_.ButtonResetDefaultsClick(); });
+        ASSERT_EQ(errors_.size(), 1u) << name;
+        EXPECT_NE(errors_[0].find(name), std::string::npos) << errors_[0];
+
+        // Picking a set after the failure moves the current cells to row 1,
+        // which the one-row table lacks.
+        state_.ComboBoxShowAge.UserPick(3);
+        WriteBytes(Here(name), saved);
+        errors_.clear();
+        form_.Act([&] { form_.ButtonResetDefaultsClick(); });
+        EXPECT_TRUE(errors_.empty()) << name << ": " << errors_.front();
+        EXPECT_EQ(state_.GeneratorTable.RowCount(), 92) << name;
+        EXPECT_EQ(state_.TaperTable.RowCount(), 641) << name;
+        EXPECT_EQ(state_.TaperTable.Cell(3, 129), "255") << name << ": taper levels calculated";
+        EXPECT_EQ(state_.GeneratorTable.Col(), 3) << name;
+        EXPECT_EQ(state_.GeneratorTable.Row(), 1) << name;
+        EXPECT_EQ(state_.TaperTable.Col(), 3) << name;
+        EXPECT_EQ(state_.TaperTable.Row(), 1) << name;
+        EXPECT_EQ(state_.SelectedAge, 0) << name;
+    }
+}
+
 TEST_F(Tapering, SliderMoveSelectsItsSetAndResynthesizes)
 {
     form_.FormCreate();
