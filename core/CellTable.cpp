@@ -73,12 +73,13 @@ void CellTable::SetRowCount(int rows)
     topRow_ = std::min(topRow_, std::max(fixedRows_, rowCount_ - 1));
     Tell(TableChange::Layout);
     if (row_ >= rowCount_) {
+        const int col = col_;
         const int last = rowCount_ - 1;
         bool canSelect = true;
         if (OnSelectCell)
-            OnSelectCell(col_, last, canSelect);
+            OnSelectCell(col, last, canSelect);
+        col_ = anchorCol_ = col;
         row_ = anchorRow_ = last;
-        anchorCol_ = col_;
         Tell(TableChange::Current);
     }
 }

@@ -86,6 +86,15 @@ TEST(CellTable, ShrinkingBelowTheCurrentRowSelectsTheLastRowWithoutClick)
     table.SetRowCount(5);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 3,4"}));
     EXPECT_EQ(table.Row(), 4);
+
+    // A handler that moves the selection elsewhere, as the window's do, does
+    // not change the column the current cell ends in.
+    table.SetCol(5);
+    table.OnSelectCell = [&](int, int, bool&) { table.SetSelection(GridRect{3, 1, 3, 1}); };
+    table.SetRowCount(3);
+    EXPECT_EQ(table.Col(), 5);
+    EXPECT_EQ(table.Row(), 2);
+    EXPECT_EQ(table.Selection(), (GridRect{5, 2, 5, 2}));
 }
 
 TEST(CellTable, FixedCountsFailWithTheirTexts)
