@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include <QImage>
+#include <QPainter>
 
 #include "calc/NumberText.h"
 #include "ui/TaperingTestSupport.h"
@@ -179,6 +183,70 @@ TEST_F(Tapering, SliderMoveSelectsItsSetAndResynthesizes)
     EXPECT_EQ(state_.SelectedAge, 3);
     EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 3);
     EXPECT_NE(state_.GeneratorTable.Cell(6, 60), "99") << "manual changes are lost";
+}
+
+TEST_F(Tapering, SelectingACellSelectsItsSetAndTheGeneratorGridHighlightsItsTg)
+{
+    form_.FormCreate();
+    state_.HoverX = 123;
+    state_.TaperTable.UserSelectCell(5, 10);
+    EXPECT_EQ(state_.SelectedAge, 2);
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
+    EXPECT_EQ(state_.HoverX, 123) << "the taper grid leaves the hover alone";
+    EXPECT_EQ(state_.TaperTable.Selection(), (GridRect{5, 10, 5, 10})) << "the clicked cell is the selected one";
+
+    state_.DragY = 50;
+    state_.GeneratorTable.UserSelectCell(4, 91);
+    EXPECT_EQ(state_.SelectedAge, 1);
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 1);
+    EXPECT_EQ(state_.DragY, -1);
+    EXPECT_EQ(state_.HoverX, 476);
+    EXPECT_EQ(state_.SelectedTg, 91);
+    EXPECT_EQ(state_.EditTGnum.Text(), "91");
+    EXPECT_EQ(state_.EditTGlevel.Text(), "3.56");
+    EXPECT_EQ(state_.GeneratorTable.Selection(), (GridRect{4, 91, 4, 91}));
+
+    // A slider selects its set without moving the grid; a click on the grid's
+    // current cell then changes the set alone, not the selector.
+    state_.RangeRecap.SetPosition(state_.RangeRecap.Position() + 1);
+    EXPECT_EQ(state_.SelectedAge, 3);
+    state_.GeneratorTable.UserClick();
+    EXPECT_EQ(state_.SelectedAge, 1);
+    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 3);
+}
+
+TEST_F(Tapering, HeaderRowIsDrawnBoldWithTheSelectedSetInRed)
+{
+    form_.FormCreate();
+    state_.ComboBoxShowAge.UserPick(2);
+    const QRect rect(0, 0, 60, 18);
+    // Red pixels drawn by the header handler over a cell that shows the
+    // grid's own text in black.
+    auto redPixels = [&](int col, int row) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+        painter.drawText(rect.adjusted(2, 2, 0, 0), "XXXXXXXX");
+        form_.StringGridTaperLevelsDrawCell(painter, col, row, rect);
+        painter.end();
+        int red = 0;
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                red += image.pixelColor(x, y) == QColor(0xFF, 0, 0);
+                black += image.pixelColor(x, y) == QColor(0, 0, 0);
+            }
+        return std::pair{red, black};
+    };
+    EXPECT_GT(redPixels(5, 0).first, 0) << "\"1972\" is the selected set";
+    EXPECT_EQ(redPixels(5, 0).second, 0) << "the grid's own text is covered";
+    EXPECT_EQ(redPixels(4, 0).first, 0);
+    EXPECT_GT(redPixels(4, 0).second, 0);
+    const auto dataRow = redPixels(5, 3);
+    EXPECT_EQ(dataRow.first, 0) << "data rows keep the grid's drawing";
+    EXPECT_GT(dataRow.second, 0) << "data rows keep the grid's drawing";
 }
 
 TEST_F(Tapering, TypingIntoAGeneratorCellRecalculatesEachTime)
