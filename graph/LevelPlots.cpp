@@ -1,5 +1,9 @@
 #include "graph/LevelPlots.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
 #include "core/DesignerState.h"
@@ -20,9 +24,20 @@ const QColor kDragged(0xFF, 0x00, 0x00);
 // Column offset of the reference column "Ref B3" (column 1).
 constexpr int kReferenceOffset = -2;
 
+int Saturate(int64_t value)
+{
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The point's box, worked out wide: a point saturated at the edge of the int
+// range stays off the picture instead of wrapping round into a box that
+// spans it.
 void DrawPoint(GraphBitmap& graph, int x, int y, int radius)
 {
-    graph.Ellipse(x - radius, y - radius, x + radius, y + radius);
+    const int64_t x64 = x;
+    const int64_t y64 = y;
+    graph.Ellipse(Saturate(x64 - radius), Saturate(y64 - radius), Saturate(x64 + radius), Saturate(y64 + radius));
 }
 
 }  // namespace

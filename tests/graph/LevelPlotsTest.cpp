@@ -161,6 +161,28 @@ TEST_F(LevelPlots, UnfedWiresPlotAtTgZeroWhiteWhileNoTgIsSelected)
     EXPECT_EQ(Inside(21, 270), 0xFF0000u);  // the block's own colour
 }
 
+// Levels and TG numbers far beyond the picture put their points far off it:
+// nothing of them may show, neither as a point nor as a band across the graph.
+TEST_F(LevelPlots, FarOffPointsLeaveThePictureAlone)
+{
+    state.GeneratorTable.SetCell(1, 40, "-1e12");  // reference pass
+    state.GeneratorTable.SetCell(3, 60, "-1e12");  // set pass
+    Wire(2, 1, 2147483647, 100);                   // a TG far right, at the height of level 100
+    Wire(3, 1, -2147483647, 100);                  // and one far left
+    GraphBitmap grid;
+    DrawGraphGrid(grid);
+    RedrawGraph(state, graph, 0);
+    // Above the points of TGs 40 and 60, and along the row of taper level 100
+    // (y 159) away from the wired TG 10, the picture is the bare grid.
+    for (const int tg : {40, 60})
+        for (int y = 0; y < 160; ++y)
+            for (int x = TgToGraphX(tg) - 3; x <= TgToGraphX(tg) + 3; ++x)
+                ASSERT_EQ(graph.Rgb(x, y), grid.Rgb(x, y)) << x << "," << y;
+    for (int y = 156; y <= 162; ++y)
+        for (int x = TgToGraphX(12); x < graph.Width(); ++x)
+            ASSERT_EQ(graph.Rgb(x, y), grid.Rgb(x, y)) << x << "," << y;
+}
+
 TEST_F(LevelPlots, SetIndexMinusOnePlotsColumnTwoAndNeverDrags)
 {
     state.HoverX = TgToGraphX(2);
