@@ -26,18 +26,30 @@ std::string DirectoryOf(const std::string& path)
 }
 
 // The file a write to this name lands in: a symbolic link is followed, so
-// that the link stays and its target gets the new content.
+// that the link stays and its target gets the new content. A link to a file
+// that does not exist yet is followed by hand, hop by hop, so that the file
+// is created where the link points, as opening the name would do.
 std::string ResolveTarget(const std::string& fileName)
 {
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+    constexpr int kMaxHops = 40;
+    std::string path = fileName;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
             std::string resolved = real;
             std::free(real);
             return resolved;
         }
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link)
+            return path;
+        const std::string next(link, static_cast<size_t>(length));
+        path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
     }
-    return fileName;
+    return path;
 }
 
 }  // namespace

@@ -126,6 +126,22 @@ TEST(ReplaceFile, KeepsTheModeOfAReplacedFileFollowsLinksAndSparesDevices)
     ReplaceFile(folder / "link.dat", "c", WriteErrors::InputOutput);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.dat"));
     EXPECT_EQ(ReadBytes(target), "c");
+
+    // A link to a file not there yet, through a second link: the file is
+    // created where the links point, and both links stay.
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink("sub/new.dat", folder / "hop.dat");
+    std::filesystem::create_symlink(folder / "hop.dat", folder / "dangling.dat");
+    ReplaceFile(folder / "dangling.dat", "d", WriteErrors::InputOutput);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "hop.dat"));
+    EXPECT_EQ(ReadBytes(folder / "sub/new.dat"), "d");
+
+    // A link into a folder that is missing cannot be written, like any such path.
+    std::filesystem::create_symlink("nofolder/x.dat", folder / "lost.dat");
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(folder / "lost.dat", "e", WriteErrors::InputOutput); }),
+              "Ungültiger Dateiname - " + (folder / "lost.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "lost.dat"));
 }
 
 TEST(FileWriters, ReportTheirFailuresByCause)
