@@ -71,11 +71,7 @@ std::string QuotedText(std::string_view text)
     for (const char ch : text) {
         if (ch == kQuote)
             quoted += kQuote;
-        // The reader cuts lines before it splits fields, so a line break
-        // cannot live inside quotes: it would split the row and move every
-        // later row up. A tab keeps the line whole and reads the same in
-        // every number conversion (unreadable inside, trimmed at the ends).
-        quoted += (ch == '\r' || ch == '\n') ? '\t' : ch;
+        quoted += ch;
     }
     quoted += kQuote;
     return quoted;

@@ -15,12 +15,11 @@ std::vector<std::string> SplitFields(std::string_view line);
 
 // One row as comma text: the cell texts joined by single commas. A text that
 // holds a double quote, a comma or a character with code 0 to 32 is enclosed
-// in double quotes as QuotedText does; others, the empty text included, are
-// written as they are.
+// in double quotes with its quotes doubled; others, the empty text included,
+// are written as they are.
 std::string CommaText(const std::vector<std::string>& cells);
 
-// A cell text enclosed in double quotes with each double quote inside doubled
-// and each CR or LF written as a tab, so that the text stays on its line.
+// A cell text enclosed in double quotes with each double quote inside doubled.
 std::string QuotedText(std::string_view text);
 
 }  // namespace zr7

@@ -14,8 +14,8 @@ class CellTable;
 void LoadGridFromCsv(CellTable& table, const std::string& fileName);
 
 // Writes the rows 0 to RowCount - 1 of a table, each cell as a double quote,
-// its text (a double quote inside doubled, a line break as a tab), a double
-// quote and a comma, every line ending in CR LF. The file is replaced as a whole; a failure
+// its text (with a double quote inside doubled), a double quote and a comma,
+// every line ending in CR LF. The file is replaced as a whole; a failure
 // raises the input/output error for its cause and leaves the old file.
 void SaveGridToCsv(const CellTable& table, const std::string& fileName);
 
