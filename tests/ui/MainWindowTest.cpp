@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,46 @@ TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
     EXPECT_FALSE(Child("ComboBoxDrawbarSelect")->isEnabled());
     // A disabled control passes the pointer on to its container.
     EXPECT_EQ(MainWindow::HintFor(Child("ComboBoxDrawbarSelect")), "");
+}
+
+// The tab key walks the window's controls, entering the shown page right
+// after the page control and skipping disabled controls.
+TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
+{
+    const std::vector<std::string> window1 = {"EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2",
+                                              "Button1", "ButtonSaveTaper", "VarianceRecap", "Variance1961",
+                                              "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",
+                                              "EditScale1", "EditScale2", "EditScale3", "EditScale4"};
+    const struct {
+        int page;
+        std::vector<std::string> controls;
+    } cases[] = {
+        {0, {"StringGridGeneratorLevels", "ButtonLoadCustom", "Button4", "ButtonResetDefaults", "Memo1"}},
+        {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
+        {2, {"ButtonFIRconvert", "StringGrid1"}},
+    };
+    window->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        form.State.PageControl1.SetTabIndex(c.page);
+        std::vector<std::string> expected = {"ComboBoxShowAge", "ComboBoxDrawbarSelect", "PageControl1"};
+        expected.insert(expected.end(), c.controls.begin(), c.controls.end());
+        expected.insert(expected.end(), window1.begin(), window1.end());
+
+        Child("ComboBoxShowAge")->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QWidget* focus = window->focusWidget();
+            ASSERT_NE(focus, nullptr);
+            // The tab bar and a grid's viewport stand for their control.
+            while ((focus->objectName().isEmpty() || focus->objectName().startsWith("qt_")) && focus->parentWidget())
+                focus = focus->parentWidget();
+            seen.push_back(focus->objectName().toStdString());
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(window->focusWidget(), &tab);
+        }
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain)
