@@ -1,5 +1,7 @@
 #include "ui/ControlBindings.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,10 +61,27 @@ void BindEdit(QLineEdit& edit, EditField& model, Actor actor)
         if (widget.text() != text)
             widget.setText(text);
     });
-    QObject::connect(&edit, &QLineEdit::textEdited, [&model, actor](const QString& text) {
-        const std::string value = text.toStdString();
+    QObject::connect(&edit, &QLineEdit::textEdited, [&edit, &model, actor](const QString& text) {
+        const std::string value = KeepSingleLine(edit, text).toStdString();
         RunWith(actor, [&model, &value] { model.SetText(value); });
     });
+}
+
+QString KeepSingleLine(QLineEdit& edit, const QString& text)
+{
+    qsizetype lineBreak = text.indexOf(QLatin1Char('\n'));
+    const qsizetype carriageReturn = text.indexOf(QLatin1Char('\r'));
+    if (lineBreak < 0 || (carriageReturn >= 0 && carriageReturn < lineBreak))
+        lineBreak = carriageReturn;
+    if (lineBreak < 0)
+        return text;
+    // What was inserted ends at the caret: drop it from the line break on.
+    const qsizetype insertedEnd = std::max<qsizetype>(edit.cursorPosition(), lineBreak);
+    const QString single = text.left(lineBreak) + text.mid(insertedEnd);
+    const QSignalBlocker blocker(edit);
+    edit.setText(single);
+    edit.setCursorPosition(static_cast<int>(lineBreak));
+    return KeepSingleLine(edit, single);
 }
 
 void BindMemo(QPlainTextEdit& memo, EditField& model)

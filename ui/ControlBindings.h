@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "core/Controls.h"
 #include "ui/Actor.h"
 
@@ -23,6 +25,11 @@ namespace zr7 {
 void BindSlider(QScrollBar& bar, Slider& model, Actor actor);
 // A single-line field: each user edit sets the text.
 void BindEdit(QLineEdit& edit, EditField& model, Actor actor);
+
+// A single-line edit holds no line break: text pasted or dropped into it
+// ends at its first line break, the text behind the caret stays. Returns the
+// edit's text after that cut, which it also shows.
+QString KeepSingleLine(QLineEdit& edit, const QString& text);
 // The read-only memo: shows the model's text.
 void BindMemo(QPlainTextEdit& memo, EditField& model);
 // A user's click sets the checked state.

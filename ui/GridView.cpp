@@ -1,4 +1,5 @@
 #include "ui/GridView.h"
+#include "ui/ControlBindings.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ GridView::GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, Q
             return;
         const int col = editorCol_;
         const int row = editorRow_;
-        const std::string value = text.toStdString();
+        const std::string value = KeepSingleLine(*editor_, text).toStdString();
         Act([this, col, row, &value] { table_.UserSetEditText(col, row, value); });
     });
 

@@ -102,6 +102,34 @@ TEST_F(BindingTest, EditAndMemoShowTheModelAndTypingSetsTheText)
     EXPECT_EQ(actions, 2);
 }
 
+// A single-line edit ends pasted text at its first line break, so no cell or
+// settings text can hold one (it would split a row of a written file).
+TEST_F(BindingTest, PastedTextEndsAtItsFirstLineBreak)
+{
+    struct Case {
+        const char* before;
+        int caret;
+        const char* pasted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", 0, "1.05\r\n2", "1.05"},
+        {"ab", 1, "x\ny\nz", "axb"},
+        {"7", 1, "\r\n", "7"},
+        {"", 0, "1\r2", "1"},
+        {"", 0, "12.5", "12.5"},
+    };
+    for (const Case& c : cases) {
+        EditField field(c.before);
+        QLineEdit edit;
+        BindEdit(edit, field, actor);
+        edit.setCursorPosition(c.caret);
+        edit.insert(QString::fromLatin1(c.pasted));
+        EXPECT_EQ(field.Text(), c.after) << c.pasted;
+        EXPECT_EQ(edit.text().toStdString(), c.after) << c.pasted;
+    }
+}
+
 TEST_F(BindingTest, CheckBoxClickSetsTheModelProgramStateIsOnlyShown)
 {
     CheckBox model;

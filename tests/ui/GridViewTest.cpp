@@ -139,6 +139,9 @@ TEST_F(GridViewTest, TypingEachChangeStoresTheCellThenReports)
     Key(view->Editor(), Qt::Key_0, Qt::NoModifier, "0");
     EXPECT_EQ(events, (Events{"edit 4,2 7", "edit 4,2 70"}));
     EXPECT_EQ(table.Cell(4, 2), "70");
+
+    view->Editor()->insert("5\r\n12");  // a pasted line ends at its line break
+    EXPECT_EQ(table.Cell(4, 2), "705");
 }
 
 TEST_F(GridViewTest, PressOnFixedCellsOnlyClosesTheEditor)
