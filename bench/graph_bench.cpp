@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SampleTables.h"
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
@@ -19,41 +20,11 @@ namespace {
 
 using namespace zr7;
 
-// Tables shaped like the sample files: 91 TGs with levels from 4 to 25 mV in
-// all columns, and 640 wires: key k of the 8' drawbar on TG k + 13, the other
-// footages at their semitone offsets folded into TGs 1 to 91.
+// The sample folder's tables, shown on the "Tapering Levels" page with all
+// drawbars, so that every pass of a redraw runs.
 void FillSampleTables(DesignerState& state)
 {
-    CellTable& gen = state.GeneratorTable;
-    gen.SetRowCount(92);
-    for (int tg = 1; tg <= 91; ++tg) {
-        gen.SetCell(0, tg, IntText(tg));
-        const int hundredths = 400 + (tg * 2371) % 2101;  // 4.00 to 25.00
-        for (int col = 1; col <= 7; ++col) {
-            const int level = col == 2 ? 100 : hundredths + 7 * col;
-            gen.SetCell(col, tg, LevelText(static_cast<Extended>(level) / 100));
-        }
-    }
-    static const int offsets[kDrawbarCount] = {-12, 7, 0, 12, 19, 24, 28, 31, 36, -12};
-    CellTable& taper = state.TaperTable;
-    taper.SetRowCount(641);
-    for (int drawbar = 0; drawbar < kDrawbarCount; ++drawbar)
-        for (int key = 0; key < kRowsPerDrawbar; ++key) {
-            const int row = drawbar * kRowsPerDrawbar + key + 1;
-            taper.SetCell(0, row, IntText(row - 1));
-            if (key >= kKeysPerDrawbar) {
-                taper.SetCell(1, row, "0");
-                taper.SetCell(2, row, "1");
-                continue;
-            }
-            int tg = key + 13 + offsets[drawbar];
-            while (tg < 1)
-                tg += 12;
-            while (tg > 91)
-                tg -= 12;
-            taper.SetCell(1, row, IntText(tg));
-            taper.SetCell(2, row, IntText(1 + key % 3));
-        }
+    zr7::bench::LoadSampleTables(state);
     state.PageControl1.SetTabIndex(kPageTaperingLevels);
     state.ComboBoxDrawbarSelect.SetItemIndex(kShowAllDrawbars);
     CalcTaperLevels(state);
