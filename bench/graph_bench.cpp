@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include "SampleTables.h"
-#include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
 #include "graph/GraphBitmap.h"
