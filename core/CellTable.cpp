@@ -65,16 +65,19 @@ void CellTable::SetCell(int col, int row, std::string text)
 void CellTable::SetRowCount(int rows)
 {
     rows = std::max(1, rows);
-    if (rows == rowCount_)
-        return;
-    if (rows <= fixedRows_)
-        SetFixedRows(rows - 1);
-    rowCount_ = rows;
-    topRow_ = std::min(topRow_, std::max(fixedRows_, rowCount_ - 1));
-    Tell(TableChange::Layout);
+    if (rows != rowCount_) {
+        if (rows <= fixedRows_)
+            SetFixedRows(rows - 1);
+        rowCount_ = rows;
+        topRow_ = std::min(topRow_, std::max(fixedRows_, rowCount_ - 1));
+        Tell(TableChange::Layout);
+    }
+    // Also for an unchanged count: a selection written past the last row
+    // leaves the current cell there until the count is set again.
     if (row_ >= rowCount_) {
         const int col = col_;
         const int last = rowCount_ - 1;
+        LeaveCurrentFor(col, last);
         bool canSelect = true;
         if (OnSelectCell)
             OnSelectCell(col, last, canSelect);
@@ -92,6 +95,7 @@ void CellTable::SetFixedRows(int rows)
         throw DesignerError(kIndexOutOfRange);
     if (rows >= rowCount_)
         throw DesignerError(kFixedRowsTooMany);
+    LeaveCurrentFor(fixedCols_, rows);
     fixedRows_ = rows;
     ResetCurrentToFixed();
 }
@@ -104,6 +108,7 @@ void CellTable::SetFixedCols(int cols)
         throw DesignerError(kIndexOutOfRange);
     if (cols >= colCount_)
         throw DesignerError(kFixedColsTooMany);
+    LeaveCurrentFor(cols, fixedRows_);
     fixedCols_ = cols;
     ResetCurrentToFixed();
 }
@@ -144,6 +149,7 @@ void CellTable::MoveCurrent(int col, int row, bool thenClick)
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
         throw DesignerError(kIndexOutOfRange);
+    LeaveCurrentFor(col, row);
     bool canSelect = true;
     if (OnSelectCell)
         OnSelectCell(col, row, canSelect);
@@ -164,6 +170,7 @@ GridRect CellTable::Selection() const
 
 void CellTable::SetSelection(const GridRect& rect)
 {
+    LeaveCurrentFor(rect.Right, rect.Bottom);
     anchorCol_ = rect.Left;
     anchorRow_ = rect.Top;
     col_ = rect.Right;
@@ -195,6 +202,12 @@ void CellTable::UserSetEditText(int col, int row, const std::string& text)
     SetCell(col, row, text);
     if (OnSetEditText)
         OnSetEditText(col, row, text);
+}
+
+void CellTable::LeaveCurrentFor(int col, int row) const
+{
+    if (col != col_ || row != row_)
+        Tell(TableChange::Leaving);
 }
 
 void CellTable::Tell(TableChange change) const

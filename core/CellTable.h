@@ -12,6 +12,7 @@ namespace zr7 {
 enum class TableChange {
     Cells,       // one or more cell texts changed
     Layout,      // row count or fixed rows/columns changed
+    Leaving,     // the current cell is about to move: an open editor closes
     Current,     // the current cell moved: scroll it into view
     Selection,   // the selection rectangle changed without scrolling
     RepaintNow,  // redraw at once
@@ -91,6 +92,8 @@ public:
 private:
     void MoveCurrent(int col, int row, bool thenClick = true);
     void ResetCurrentToFixed();
+    // Before the current cell moves to (col, row): lets a view close its editor.
+    void LeaveCurrentFor(int col, int row) const;
     void Tell(TableChange change) const;
 
     int colCount_;

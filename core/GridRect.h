@@ -11,4 +11,9 @@ struct GridRect {
     friend bool operator==(const GridRect&, const GridRect&) = default;
 };
 
+inline GridRect SingleCell(int col, int row)
+{
+    return GridRect{col, row, col, row};
+}
+
 }  // namespace zr7

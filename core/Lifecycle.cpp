@@ -39,21 +39,27 @@ void ResetControls(DesignerState& state)
     state.SelectedAge = 0;
 }
 
-// Moving a current cell runs the grid's handlers, which may change the
-// selected set; the column is therefore taken after the row has moved.
-// A table left with a single row by a failed load has no row 1 to move to:
-// its moves are skipped, so that a reset after the file has been mended
-// reaches the load, which puts the current cell at (3, 1) again.
+// Moves a table's current cell to row 1, then to the column that columnAfter
+// gives once the row has moved: moving runs the grid's handlers, which may
+// change the selected set. A table left with a single row by a failed load has
+// no row 1: its current cell is put into that row without running handlers,
+// so that a reset after the file has been mended reaches the load, which puts
+// the current cell at (3, 1) again, and ends as a start-up does.
+template <typename ColumnAfter>
+void ResetCurrentCell(CellTable& table, ColumnAfter columnAfter)
+{
+    if (table.RowCount() > 1) {
+        table.SetRow(1);
+        table.SetCol(columnAfter());
+    } else {
+        table.SetSelection(SingleCell(columnAfter(), 0));
+    }
+}
+
 void ResetCurrentCells(DesignerState& state)
 {
-    if (state.GeneratorTable.RowCount() > 1) {
-        state.GeneratorTable.SetRow(1);
-        state.GeneratorTable.SetCol(SetColumn(state.SelectedAge));
-    }
-    if (state.TaperTable.RowCount() > 1) {
-        state.TaperTable.SetRow(1);
-        state.TaperTable.SetCol(3);
-    }
+    ResetCurrentCell(state.GeneratorTable, [&] { return SetColumn(state.SelectedAge); });
+    ResetCurrentCell(state.TaperTable, [] { return 3; });
 }
 
 }  // namespace

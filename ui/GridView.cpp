@@ -209,13 +209,21 @@ void GridView::resizeEvent(QResizeEvent* event)
 
 void GridView::OnTableChange(TableChange change)
 {
-    // A move of the current cell by the program ends editing without another
-    // edit-text event: every change of the editor was stored already.
+    // The program moving the current cell away from an open editor closes it
+    // with its edit-text event, as a key would, inside the program's write: an
+    // error there stops the running action. The quiet closes below only catch
+    // an editor whose cell vanished without a move.
     const auto editorMoved = [this] {
         return editorOpen_ && (editorCol_ != table_.Col() || editorRow_ != table_.Row() ||
                                !IsDataCell(editorCol_, editorRow_));
     };
     switch (change) {
+    case TableChange::Leaving:
+        if (editorOpen_) {
+            const EditorEnd end = HideEditor();
+            table_.UserSetEditText(end.col, end.row, end.text);
+        }
+        break;
     case TableChange::Cells:
         SyncEditorText();
         viewport()->update();
@@ -364,17 +372,21 @@ bool GridView::CloseEditor(bool report)
 {
     if (!editorOpen_)
         return true;
-    const std::string text = editor_->text().toStdString();
-    const int col = editorCol_;
-    const int row = editorRow_;
+    const EditorEnd end = HideEditor();
+    if (!report)
+        return true;
+    return Act([this, &end] { table_.UserSetEditText(end.col, end.row, end.text); });
+}
+
+GridView::EditorEnd GridView::HideEditor()
+{
+    EditorEnd end{editorCol_, editorRow_, editor_->text().toStdString()};
     editorOpen_ = false;
     if (editor_->hasFocus())
         setFocus(Qt::OtherFocusReason);
     editor_->hide();
     viewport()->update();
-    if (!report)
-        return true;
-    return Act([this, col, row, &text] { table_.UserSetEditText(col, row, text); });
+    return end;
 }
 
 void GridView::PlaceEditor()

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CellTable.h"
@@ -84,8 +85,15 @@ private:
 
     // In-place editor of the editable grid.
     void OpenEditor(bool selectAll);
-    // Closes the editor; a user's close reports the editor's text once more.
+    // Closes an open editor; with report, its text goes to the table once
+    // more as the user's edit, run as an action of its own.
     bool CloseEditor(bool report);
+    struct EditorEnd {
+        int col;
+        int row;
+        std::string text;
+    };
+    EditorEnd HideEditor();
     void PlaceEditor();
     void SyncEditorText();
 

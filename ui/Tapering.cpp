@@ -22,11 +22,6 @@ namespace {
 constexpr int kGraphWidth = 481;
 constexpr int kGraphHeight = 297;
 
-GridRect SingleCell(int col, int row)
-{
-    return GridRect{col, row, col, row};
-}
-
 }  // namespace
 
 TForm5::TForm5()

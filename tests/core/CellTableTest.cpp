@@ -188,6 +188,12 @@ TEST(CellTable, SelectionWriteMovesTheCurrentCellWithoutCheckOrNotification)
     table.SetSelection(GridRect{5, 9, 5, 9});  // beyond the rows: no check
     EXPECT_EQ(table.Row(), 9);
     EXPECT_TRUE(recorder.events.empty());
+
+    // Setting the row count again, even to the same value, brings the current
+    // cell back to the last row.
+    table.SetRowCount(5);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"select 5,4"}));
+    EXPECT_EQ(table.Row(), 4);
 }
 
 TEST(CellTable, UserActionsGoThroughTheTableNotifications)
@@ -213,7 +219,8 @@ TEST(CellTable, ViewIsToldWhatToShowAgain)
     table.SetCell(4, 50, "hidden");  // outside the shown rows: nothing to redraw
     table.SetRow(2);
     table.Repaint();
-    EXPECT_EQ(changes, (std::vector<TableChange>{TableChange::Cells, TableChange::Current, TableChange::RepaintNow}));
+    EXPECT_EQ(changes, (std::vector<TableChange>{TableChange::Cells, TableChange::Leaving, TableChange::Current,
+                                                 TableChange::RepaintNow}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,14 +192,40 @@ TEST_F(GridViewTest, ProgramWriteToTheEditedCellReachesTheEditor)
     EXPECT_EQ(table.Cell(4, 2), "123.5");
 }
 
-TEST_F(GridViewTest, ProgramMoveOfTheCurrentCellEndsEditingQuietly)
+TEST_F(GridViewTest, ProgramMoveOfTheCurrentCellEndsEditingAsAKeyWould)
+{
+    // Every way the program moves the current cell closes the editor with its
+    // edit-text event first, inside the program's write.
+    const std::vector<std::pair<std::string, std::function<void()>>> moves = {
+        {"row", [&] { table.SetRow(9); }},
+        {"selection", [&] { table.SetSelection(GridRect{6, 3, 6, 3}); }},
+        {"fixed rows", [&] { table.SetFixedRows(2); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        table.SetFixedRows(1);
+        StartAt(4, 2);
+        Press(4, 2);
+        view->Editor()->setText("7.25");
+        events.clear();
+        actions = 0;
+        move();
+        EXPECT_FALSE(view->EditorOpen());
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "edit 4,2 7.25");
+        EXPECT_EQ(table.Cell(4, 2), "7.25");
+        EXPECT_EQ(actions, 0) << "the closing runs inside the program's write, not as an action of its own";
+    }
+}
+
+TEST_F(GridViewTest, AnErrorWhileTheEditorClosesStopsTheProgramsMove)
 {
     StartAt(4, 2);
     Press(4, 2);
-    events.clear();
-    table.SetRow(9);
+    table.OnSetEditText = [](int, int, const std::string&) { throw DesignerError("Gleitkommaüberlauf"); };
+    EXPECT_THROW(table.SetRow(9), DesignerError);
+    EXPECT_EQ(table.Row(), 2);
     EXPECT_FALSE(view->EditorOpen());
-    EXPECT_EQ(events, (Events{"select 4,9", "click"}));
 }
 
 // --- keys ---------------------------------------------------------------------
