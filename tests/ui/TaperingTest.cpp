@@ -18,10 +18,9 @@ class Tapering : public SampleFolderTest {
 protected:
     void SetUp() override { SetDecimalSeparator("."); }
 
-    void ReplaceSettingsRow(int row, const std::string& line)
+    // The text of a file of CR LF lines with line `row` replaced.
+    static std::string WithLine(const std::string& text, int row, const std::string& line)
     {
-        std::vector<std::string> lines;
-        std::string text = ReadBytes(Here("ZR75_tapering.ini"));
         std::string out;
         size_t start = 0;
         for (int index = 0; start < text.size(); ++index) {
@@ -29,9 +28,37 @@ protected:
             out += index == row ? line + "\r\n" : text.substr(start, end - start);
             start = end;
         }
-        WriteBytes(Here("ZR75_tapering.ini"), out);
+        return out;
+    }
+
+    void ReplaceSettingsRow(int row, const std::string& line)
+    {
+        WriteBytes(Here("ZR75_tapering.ini"), WithLine(ReadBytes(Here("ZR75_tapering.ini")), row, line));
+    }
+
+    // "Load Custom" picks this file in the open dialog.
+    void ChooseInOpenDialog(const std::string& path)
+    {
+        state_.OpenDialog1.Run = [path](FileDialog& dialog) {
+            dialog.FileName = path;
+            return true;
+        };
     }
 };
+
+// Taper rows of the 8' drawbar's keys and the TGs that feed them in the
+// sample wiring, all with divisor 1.
+constexpr int kWireTg13 = TaperRow(2, 0);
+constexpr int kWireTg37 = TaperRow(2, 24);
+constexpr int kWireTg47 = TaperRow(2, 34);
+constexpr int kWireTg48 = TaperRow(2, 35);
+constexpr int kWireTg60 = TaperRow(2, 47);
+
+// The graph's colours that the checks below look for.
+const QColor kGraphBackground(0x10, 0x10, 0x10);
+const QColor kMinorGridLine(0x30, 0x30, 0x30);
+const QColor kMajorGridLine(0x48, 0x48, 0x48);
+const QColor kPointInside(0x00, 0x00, 0x00);
 
 TEST_F(Tapering, StartOnTheSampleFolder)
 {
@@ -360,6 +387,216 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
     form_.Act([&] { form_.ButtonFIRconvertClick(); });
     EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), "old") << "cancelled: nothing written";
     EXPECT_EQ(shows_, showsBefore + 1);
+}
+
+// A chosen file that cannot fill the generator table stops "Load Custom" at
+// the load: the taper levels and the graph stay as they were.
+TEST_F(Tapering, LoadCustomFailureStopsBeforeTheRecalculationAndRedraw)
+{
+    form_.FormCreate();
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"header line only", "TG#,\"Ref B3\",FiltC,1955,1961,1972,Recap,Test\r\n"},
+    };
+    for (const Case& c : cases) {
+        form_.ButtonResetDefaultsClick();
+        errors_.clear();
+        captions_.clear();
+        WriteBytes(Here("custom.csv"), c.text);
+        ChooseInOpenDialog(Here("custom.csv"));
+        state_.TaperTable.SetCell(3, kWireTg13, "stale");
+        const int showsBefore = shows_;
+        form_.Act([&] { form_.ButtonLoadCustomClick(); });
+
+        ASSERT_EQ(errors_.size(), 1u) << c.what;
+        EXPECT_EQ(errors_[0], "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl.") << c.what;
+        EXPECT_EQ(captions_[0], "ZR7 Tapering/TG Editor") << c.what;
+        EXPECT_EQ(state_.Memo1.Text(), Here("custom.csv")) << c.what << ": names the file that failed";
+        EXPECT_EQ(state_.GeneratorTable.RowCount(), 1) << c.what;
+        EXPECT_EQ(state_.TaperTable.RowCount(), 641) << c.what << ": the wiring file is not read";
+        EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "stale") << c.what << ": no recalculation";
+        EXPECT_EQ(shows_, showsBefore) << c.what << ": no redraw";
+    }
+}
+
+// The loaded file's levels are used as they stand (no synthesis), and the
+// graph shows the selector's set, which after start-up ("1972") is not the
+// selected set ("1955").
+TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
+{
+    form_.FormCreate();
+    ASSERT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
+    ASSERT_EQ(state_.SelectedAge, 0);
+    // TG 13 at level 1 in "1955" and 2 in "1972"; 11.46 before.
+    WriteBytes(Here("custom.csv"), WithLine(Sample("GeneratorLevels.csv"), 13, "13,11.46,1,1,11.46,2,11.46,20"));
+    ChooseInOpenDialog(Here("custom.csv"));
+    const int showsBefore = shows_;
+    form_.Act([&] { form_.ButtonLoadCustomClick(); });
+
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(state_.Memo1.Text(), Here("custom.csv"));
+    EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "90");
+    EXPECT_EQ(state_.TaperTable.Cell(4, kWireTg13), "255");
+    EXPECT_EQ(state_.TaperTable.Cell(5, kWireTg13), "180");
+    EXPECT_GT(shows_, showsBefore);
+    // TG 13 lies at x 86, level 2 at y 250 and level 1 at y 260.
+    EXPECT_EQ(form_.Graph.PixelColor(86, 250), kPointInside) << "the \"1972\" point of TG 13";
+    EXPECT_EQ(form_.Graph.PixelColor(86, 260), kMinorGridLine) << "no \"1955\" point";
+    EXPECT_EQ(state_.SelectedAge, 0);
+}
+
+// Wires on TGs inside and outside the filtered runs, with the filter factor
+// that "Apply" writes for the sample's step factor 0.95 and the "Test" taper
+// of level 20 with that factor applied; without it the taper is 80.
+struct FilteredWire {
+    const char* what;
+    int tg;
+    int row;
+    const char* factor;
+    const char* corrected;
+};
+const FilteredWire kFilteredWires[] = {
+    {"TG 13, below the runs", 13, kWireTg13, "1", "80"},
+    {"TG 37, bottom of run 1", 37, kWireTg37, ".57", "46"},
+    {"TG 47", 47, kWireTg47, ".95", "76"},
+    {"TG 48, top of run 1", 48, kWireTg48, "1", "80"},
+};
+
+// "Apply" fills the filter factors before it calculates the taper levels.
+TEST_F(Tapering, ApplyCalculatesTheTapersWithTheNewFilterFactors)
+{
+    form_.FormCreate();
+    state_.CheckBoxFilterCorr.SetChecked(true);
+    ASSERT_EQ(state_.TaperTable.Cell(7, kWireTg47), "80") << "the file's factors are all 1";
+    form_.ButtonCalcTaperClick();
+    for (const FilteredWire& w : kFilteredWires) {
+        EXPECT_EQ(state_.GeneratorTable.Cell(2, w.tg), w.factor) << w.what;
+        EXPECT_EQ(state_.TaperTable.Cell(7, w.row), w.corrected) << w.what;
+    }
+}
+
+// The check box switches the factors in the table in and out of the taper
+// levels at once; the factors themselves stay.
+TEST_F(Tapering, FilterSwitchAppliesTheFactorsAndUntickingRemovesThem)
+{
+    form_.FormCreate();
+    state_.CheckBoxFilterCorr.SetChecked(true);
+    form_.ButtonCalcTaperClick();
+    for (const bool ticked : {false, true, false}) {
+        state_.CheckBoxFilterCorr.SetChecked(ticked);
+        for (const FilteredWire& w : kFilteredWires) {
+            EXPECT_EQ(state_.TaperTable.Cell(7, w.row), ticked ? w.corrected : "80") << w.what << " ticked " << ticked;
+            EXPECT_EQ(state_.GeneratorTable.Cell(2, w.tg), w.factor) << w.what << " ticked " << ticked;
+        }
+    }
+}
+
+// Typing a step factor recalculates the taper levels at once, with the
+// factors as the table holds them; the new step reaches the factors, and so
+// the taper levels, with the next "Apply".
+TEST_F(Tapering, TypingAFilterFactorRecalculatesButTheNewFactorWaitsForApply)
+{
+    form_.FormCreate();
+    state_.CheckBoxFilterCorr.SetChecked(true);
+    form_.ButtonCalcTaperClick();
+    state_.TaperTable.SetCell(7, kWireTg47, "stale");
+    state_.EditFilterFac.SetText("0.9");
+    EXPECT_EQ(state_.TaperTable.Cell(7, kWireTg47), "76");
+    EXPECT_EQ(state_.GeneratorTable.Cell(2, 47), ".95");
+
+    form_.ButtonCalcTaperClick();
+    EXPECT_EQ(state_.GeneratorTable.Cell(2, 47), ".9");
+    EXPECT_EQ(state_.TaperTable.Cell(7, kWireTg47), "72");
+}
+
+// With no variance the "Recap" level of a TG from 49 on is range / 90 times
+// its reference level, and each move of the range slider carries it into the
+// taper level at once.
+TEST_F(Tapering, RecapRangeMoveResynthesizesAndRecalculatesTheTapers)
+{
+    form_.FormCreate();
+    for (Slider* variance : {&state_.Variance1955, &state_.Variance1961, &state_.VarianceRecap})
+        variance->SetPosition(0);
+    // A reference level low enough for the taper to stay below 255, as a
+    // loaded file could hold it.
+    state_.GeneratorTable.SetCell(1, 60, "1");
+    struct Case {
+        int position;
+        const char* level;
+        const char* taper;
+    };
+    const Case cases[] = {{90, "1", "90"}, {45, ".5", "45"}, {150, "1.67", "150"}};
+    for (const Case& c : cases) {
+        state_.RangeRecap.SetPosition(c.position);
+        EXPECT_EQ(state_.GeneratorTable.Cell(6, 60), c.level) << c.position;
+        EXPECT_EQ(state_.TaperTable.Cell(6, kWireTg60), c.taper) << c.position;
+    }
+}
+
+// A pick in the drawbar selector runs the set selector's handler: the set
+// comes from the set selector, not from the drawbar's index, and both grids
+// go to that set's column in row 1 without grid events and without scrolling.
+TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
+{
+    form_.FormCreate();
+    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
+    struct Case {
+        const char* what;
+        int selector;
+        int drawbar;
+        int col;
+    };
+    const Case cases[] = {
+        {"\"Recapped\", Drawbar 8'", 3, 2, 6},
+        {"\"1961\", Show All", 1, kShowAllDrawbars, 4},
+        {"no set chosen, Drawbar 16'", -1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(state_.SelectedAge, c.selector) << c.what;
+        state_.ComboBoxShowAge.SetItemIndex(c.selector);
+        state_.GeneratorTable.SetTopRow(40);
+        state_.TaperTable.SetTopRow(200);
+        state_.HoverX = 123;
+        state_.TaperTable.SetCell(3, kWireTg13, "stale");
+        state_.ComboBoxDrawbarSelect.UserPick(c.drawbar);
+
+        EXPECT_EQ(state_.SelectedAge, c.selector) << c.what;
+        EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), c.selector) << c.what;
+        EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "255") << c.what << ": taper levels recalculated";
+        for (const CellTable* grid : {&state_.GeneratorTable, &state_.TaperTable}) {
+            EXPECT_EQ(grid->Selection(), (GridRect{c.col, 1, c.col, 1})) << c.what;
+            EXPECT_EQ(grid->Col(), c.col) << c.what;
+            EXPECT_EQ(grid->Row(), 1) << c.what;
+        }
+        EXPECT_EQ(state_.GeneratorTable.TopRow(), 40) << c.what << ": not scrolled";
+        EXPECT_EQ(state_.TaperTable.TopRow(), 200) << c.what << ": not scrolled";
+        EXPECT_EQ(state_.HoverX, 123) << c.what << ": no cell selection in the generator grid";
+    }
+}
+
+// Back on "Generator Levels" after "Tools": the TG fields are usable again,
+// the drawbar selector is not, and the graph shows its grid and points again.
+TEST_F(Tapering, BackToGeneratorLevelsAfterToolsRestoresControlsAndGraph)
+{
+    form_.FormCreate();
+    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
+    state_.PageControl1.UserSelectPage(kPageTools);
+    ASSERT_EQ(form_.Graph.PixelColor(100, 270), kGraphBackground);
+    ASSERT_TRUE(state_.ComboBoxDrawbarSelect.Enabled());
+    ASSERT_FALSE(state_.EditTGnum.Enabled());
+    const int showsBefore = shows_;
+    state_.PageControl1.UserSelectPage(kPageGeneratorLevels);
+
+    EXPECT_FALSE(state_.ComboBoxDrawbarSelect.Enabled());
+    EXPECT_TRUE(state_.EditTGnum.Enabled());
+    EXPECT_TRUE(state_.EditTGlevel.Enabled());
+    EXPECT_GT(shows_, showsBefore);
+    EXPECT_EQ(form_.Graph.PixelColor(100, 270), kMajorGridLine) << "the level 0 line";
+    EXPECT_EQ(form_.Graph.PixelColor(86, 155), kPointInside) << "the point of TG 13 at level 11.46";
 }
 
 }  // namespace
