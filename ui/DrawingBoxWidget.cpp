@@ -2,8 +2,21 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace zr7 {
+
+namespace {
+
+// The graph pixel the pointer is in. Positions are fractional under a
+// fractional display scale; rounding would report the pixel to the right of
+// or below the pointer once it is past a pixel's middle.
+QPoint PixelAt(const QPointF& position)
+{
+    return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+}
+
+}  // namespace
 
 DrawingBoxWidget::DrawingBoxWidget(QWidget* parent) : QWidget(parent)
 {
@@ -27,14 +40,14 @@ void DrawingBoxWidget::paintEvent(QPaintEvent*)
 
 void DrawingBoxWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = PixelAt(event->position());
     if (OnMouseMove)
         OnMouseMove(event->buttons().testFlag(Qt::LeftButton), pos.x(), pos.y());
 }
 
 void DrawingBoxWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const QPoint pos = PixelAt(event->position());
     if (OnMouseUp)
         OnMouseUp(pos.x(), pos.y());
 }

@@ -227,6 +227,28 @@ TEST_F(BindingTest, DrawingBoxShowsItsCopyAndReportsTheMouseInGraphPixels)
     EXPECT_EQ(seen, (std::vector<std::string>{"move 0 5,6", "move 1 -3,400", "up 7,8"}));
 }
 
+// Under a fractional display scale the pointer sits between pixels: the graph
+// gets the pixel it is in, never the next one that rounding would give.
+TEST_F(BindingTest, DrawingBoxReportsThePixelAFractionalPointerIsIn)
+{
+    DrawingBoxWidget box;
+    box.resize(481, 297);
+    std::vector<std::string> seen;
+    const auto record = [&](const char* what, int x, int y) {
+        seen.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    box.OnMouseMove = [&](bool, int x, int y) { record("move", x, y); };
+    box.OnMouseUp = [&](int x, int y) { record("up", x, y); };
+    const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, pos, box.mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&box, &event);
+    };
+    send(QEvent::MouseMove, {23.6, 0.6}, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, {-0.4, 122.5}, Qt::NoButton, Qt::LeftButton);  // captured, left of the box
+    send(QEvent::MouseButtonRelease, {28.99, -1.5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seen, (std::vector<std::string>{"move 23,0", "move -1,122", "up 28,-2"}));
+}
+
 TEST(FileDialogBindingTest, FilterTextBecomesQtFiltersAndIndexes)
 {
     EXPECT_EQ(QtNameFilters("Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"),
