@@ -151,9 +151,18 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes)
 
 std::vector<std::string> ReadTextFileLines(const std::string& fileName)
 {
+    // Opened without blocking, so that a named pipe without a writer cannot
+    // hang the open; reads then block again, so that they wait for a
+    // writer's data instead of failing or ending early.
     const int fd = fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         ThrowCannotOpen(fileName, fileName.empty() ? ENOENT : errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int errorNumber = errno;
+        ::close(fd);
+        ThrowCannotOpen(fileName, errorNumber);
+    }
     std::string bytes;
     char buffer[65536];
     for (;;) {
