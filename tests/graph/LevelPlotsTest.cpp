@@ -27,7 +27,8 @@ constexpr uint32_t kSetTeal = 0x008080;
 // (all others unfed) and the grid drawn once. The generator grid's
 // select-cell handler is a stand-in for the window's: it ends the drag
 // state, highlights the row's TG, takes the set from the column and
-// refreshes the graph.
+// refreshes the graph; it records the row and the row's "1955" text as it
+// finds them.
 class LevelPlots : public ::testing::Test {
 protected:
     LevelPlots()
@@ -53,6 +54,7 @@ protected:
         state.PageControl1.SetTabIndex(kPageTaperingLevels);
         state.GeneratorTable.OnSelectCell = [this](int col, int row, bool&) {
             selections.push_back(row);
+            levelsAtSelect.push_back(state.GeneratorTable.Cell(3, row));
             state.DragY = -1;
             state.HoverX = TgToGraphX(row);
             if (col >= 3)
@@ -79,6 +81,7 @@ protected:
     DesignerState state;
     GraphBitmap graph;
     std::vector<int> selections;
+    std::vector<std::string> levelsAtSelect;
     int shows = 0;
 };
 
@@ -248,6 +251,58 @@ TEST_F(LevelPlots, DragFromPressToRelease)
     // Both redraws of the release still count as dragging: the new level is
     // drawn red.
     EXPECT_EQ(Inside(TgToGraphX(2), 250), kRed);
+}
+
+// A TG beyond the table's rows is dragged in the level field alone: the
+// grid's row stays and no cell is written.
+TEST_F(LevelPlots, DragOfATgBeyondTheTableOnlyShowsTheLevel)
+{
+    state.GeneratorTable.SetRowCount(50);
+    const int row = state.GeneratorTable.Row();
+    DrawingBoxMouseMove(state, graph, false, TgToGraphX(60), 40);
+    EXPECT_EQ(state.SelectedTg, 60);
+    EXPECT_NO_THROW(DrawingBoxMouseMove(state, graph, true, TgToGraphX(60), 123));
+    EXPECT_EQ(state.EditTGlevel.Text(), "14.7");
+    EXPECT_TRUE(selections.empty());
+    EXPECT_EQ(state.GeneratorTable.Row(), row);
+    EXPECT_EQ(state.GeneratorTable.Cell(3, 60), "5");
+}
+
+// The release sets the TG under the pointer, not the one dragged. The grid's
+// row moves to it before its cell is written, and the select-cell handler
+// ends the drag, so the second redraw of the release draws it white.
+TEST_F(LevelPlots, ReleaseOverAnotherTgSetsThatTg)
+{
+    DrawingBoxMouseMove(state, graph, false, TgToGraphX(2), 40);
+    DrawingBoxMouseMove(state, graph, true, 400, 123);
+    ASSERT_EQ(state.GeneratorTable.Cell(3, 2), "14.7");
+    ASSERT_EQ(selections, std::vector<int>{2});
+
+    DrawingBoxMouseUp(state, graph, TgToGraphX(5), 250);
+    EXPECT_EQ(state.SelectedTg, 5);
+    EXPECT_EQ(state.GeneratorTable.Cell(3, 5), "2");
+    EXPECT_EQ(state.GeneratorTable.Cell(3, 2), "14.7");
+    EXPECT_EQ(state.GeneratorTable.Row(), 5);
+    EXPECT_EQ(selections, (std::vector<int>{2, 5}));
+    EXPECT_EQ(levelsAtSelect, (std::vector<std::string>{"7.5", "5"}));  // the old texts
+    EXPECT_EQ(Inside(TgToGraphX(5), 250), kWhite);
+    EXPECT_EQ(state.DragY, -1);
+}
+
+// While a TG is dragged its generator points are red, its taper points stay
+// white.
+TEST_F(LevelPlots, DraggedTgKeepsItsTaperPointsWhite)
+{
+    DrawingBoxMouseMove(state, graph, false, TgToGraphX(2), 40);
+    DrawingBoxMouseMove(state, graph, true, TgToGraphX(2), 123);  // moves the grid's row to TG 2
+    ASSERT_EQ(state.GeneratorTable.Row(), 2);
+    DrawGraphGrid(graph);
+    DrawingBoxMouseMove(state, graph, true, TgToGraphX(2), 100);  // the row stays: still dragging
+    ASSERT_EQ(state.DragY, 100);
+    EXPECT_EQ(Inside(TgToGraphX(2), 123), kRed);    // the set point at 14.7
+    EXPECT_EQ(Inside(TgToGraphX(2), 170), kRed);    // the reference point
+    EXPECT_EQ(Inside(TgToGraphX(2), 237), kWhite);  // the 2' taper point
+    EXPECT_EQ(Outline(TgToGraphX(2), 237, 2), kWhite);
 }
 
 TEST_F(LevelPlots, ReleaseBeyondTheRightEdgeSetsTheLastHighlightedTg)
