@@ -4,7 +4,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <langinfo.h>
 #include <limits>
+#include <locale.h>
+#include <optional>
 #include <string>
 
 #include "calc/Extended.h"
@@ -330,6 +333,30 @@ TEST(StoreDouble, RoundsToDoubleAndOverflowsBeyondItsRange)
     EXPECT_EQ(ErrorOf([] { StoreDouble(std::numeric_limits<Extended>::infinity()); }), kFloatOverflow);
 }
 
+// Sets LC_ALL for one scope and puts the previous value back.
+class LcAllGuard {
+public:
+    explicit LcAllGuard(const char* value)
+    {
+        const char* previous = std::getenv("LC_ALL");
+        if (previous)
+            saved_ = previous;
+        setenv("LC_ALL", value, 1);
+    }
+    ~LcAllGuard()
+    {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    LcAllGuard(const LcAllGuard&) = delete;
+    LcAllGuard& operator=(const LcAllGuard&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(DecimalSeparator, SetAndReadFromTheEnvironment)
 {
     SetDecimalSeparator(",;");
@@ -339,27 +366,53 @@ TEST(DecimalSeparator, SetAndReadFromTheEnvironment)
 
     // Reading the user's locale leaves the process's global locale alone.
     const std::string globalBefore = std::setlocale(LC_NUMERIC, nullptr);
-    const char* previous = std::getenv("LC_ALL");
-    const std::string saved = previous ? previous : "";
-    SetDecimalSeparator(",");
-    setenv("LC_ALL", "C", 1);
-    ReadDecimalSeparatorFromLocale();
-    EXPECT_EQ(DecimalSeparator(), ".");
-    SetDecimalSeparator(",");
-    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);  // a locale that does not exist
-    ReadDecimalSeparatorFromLocale();
-    EXPECT_EQ(DecimalSeparator(), ".");
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    ReadDecimalSeparatorFromLocale();
-    const std::string german = DecimalSeparator();
-    if (previous)
-        setenv("LC_ALL", saved.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    {
+        LcAllGuard c("C");
+        SetDecimalSeparator(",");
+        ReadDecimalSeparatorFromLocale();
+        EXPECT_EQ(DecimalSeparator(), ".");
+    }
+    {
+        LcAllGuard nowhere("xx_NOWHERE.UTF-8");  // a locale that does not exist
+        SetDecimalSeparator(",");
+        ReadDecimalSeparatorFromLocale();
+        EXPECT_EQ(DecimalSeparator(), ".");
+    }
     EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), globalBefore);
     SetDecimalSeparator(".");
-    // de_DE is not installed everywhere; where it is, its separator is a comma.
-    EXPECT_TRUE(german == "," || german == ".");
+}
+
+// A locale whose separator is a comma must give the comma. Such a locale is
+// not installed everywhere (scripts/install-deps.sh generates de_DE.UTF-8);
+// without one the test is skipped rather than passed on a full stop.
+TEST(DecimalSeparator, CommaLocaleGivesAComma)
+{
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_AT.UTF-8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        const locale_t probe = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+        if (probe == static_cast<locale_t>(nullptr))
+            continue;
+        const bool comma = std::string(nl_langinfo_l(RADIXCHAR, probe)) == ",";
+        freelocale(probe);
+        if (comma) {
+            commaLocale = name;
+            break;
+        }
+    }
+    if (commaLocale == nullptr)
+        GTEST_SKIP() << "no locale with a comma as decimal separator is installed (such as de_DE.UTF-8; "
+                        "scripts/install-deps.sh generates it)";
+
+    const std::string globalBefore = std::setlocale(LC_NUMERIC, nullptr);
+    {
+        LcAllGuard comma(commaLocale);
+        SetDecimalSeparator(".");
+        ReadDecimalSeparatorFromLocale();
+    }
+    const std::string read = DecimalSeparator();
+    SetDecimalSeparator(".");
+    EXPECT_EQ(read, ",") << commaLocale;
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), globalBefore);
 }
 
 }  // namespace
