@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "calc/NumberText.h"
+#include "graph/GraphCoordinates.h"
 #include "ui/TaperingTestSupport.h"
 
 namespace zr7::testing {
@@ -320,6 +321,15 @@ TEST_F(Tapering, SelectorPickMovesBothGridsToTheSetColumn)
 TEST_F(Tapering, ApplyRedrawsWithTheSelectorsSetAndFillsTheFilterFactors)
 {
     form_.FormCreate();
+    // TG 70's "1955" and "1972" levels lie apart: the start shows set 0, while
+    // the selector shows set 2, which "Apply" draws.
+    const int x = TgToGraphX(70);
+    EXPECT_EQ(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(8.76)), kPointInside);
+    state_.CheckBoxFilterCorr.SetChecked(false);
+    form_.ButtonCalcTaperClick();
+    EXPECT_NE(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(8.76)), kPointInside) << "no \"1955\" point";
+    EXPECT_EQ(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(11.26)), kPointInside) << "the \"1972\" point";
+
     state_.CheckBoxFilterCorr.SetChecked(true);
     EXPECT_EQ(state_.SettingsTable.Cell(1, 12), "1");
     form_.ButtonCalcTaperClick();
@@ -382,11 +392,22 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
     EXPECT_EQ(form_.Graph.PixelColor(20, 280), background) << "no grid under the curve";
     EXPECT_EQ(form_.Graph.PixelColor(26, 190), background) << "no level points";
 
+    // Values are divided toward zero: -239 stays on the middle line, -240 is
+    // one pixel below it.
+    WriteBytes(Here("coeffs.coe"), "-239\r\n-240\r\n0\r\n");
+    form_.Act([&] { form_.ButtonFIRconvertClick(); });
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColor(2, 149), background);
+    EXPECT_EQ(form_.Graph.PixelColor(3, 149), green);
+    EXPECT_EQ(form_.Graph.PixelColor(3, 150), background);
+
     state_.OpenDialog1.Run = [](FileDialog&) { return false; };
     WriteBytes(Here("fir_coeff.dat"), "old");
+    const int showsAfter = shows_;
     form_.Act([&] { form_.ButtonFIRconvertClick(); });
     EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), "old") << "cancelled: nothing written";
-    EXPECT_EQ(shows_, showsBefore + 1);
+    EXPECT_EQ(shows_, showsAfter);
 }
 
 // A chosen file that cannot fill the generator table stops "Load Custom" at
