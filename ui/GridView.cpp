@@ -211,12 +211,7 @@ void GridView::OnTableChange(TableChange change)
 {
     // The program moving the current cell away from an open editor closes it
     // with its edit-text event, as a key would, inside the program's write: an
-    // error there stops the running action. The quiet closes below only catch
-    // an editor whose cell vanished without a move.
-    const auto editorMoved = [this] {
-        return editorOpen_ && (editorCol_ != table_.Col() || editorRow_ != table_.Row() ||
-                               !IsDataCell(editorCol_, editorRow_));
-    };
+    // error there stops the running action.
     switch (change) {
     case TableChange::Leaving:
         if (editorOpen_) {
@@ -229,20 +224,14 @@ void GridView::OnTableChange(TableChange change)
         viewport()->update();
         break;
     case TableChange::Layout:
-        if (editorMoved())
-            CloseEditor(false);
         UpdateScrollRange();
         viewport()->update();
         break;
     case TableChange::Current:
-        if (editorMoved())
-            CloseEditor(false);
         ScrollIntoView(table_.Row());
         viewport()->update();
         break;
     case TableChange::Selection:
-        if (editorMoved())
-            CloseEditor(false);
         viewport()->update();
         break;
     case TableChange::RepaintNow:
@@ -368,13 +357,11 @@ void GridView::OpenEditor(bool selectAll)
     viewport()->update();
 }
 
-bool GridView::CloseEditor(bool report)
+bool GridView::CloseEditor()
 {
     if (!editorOpen_)
         return true;
     const EditorEnd end = HideEditor();
-    if (!report)
-        return true;
     return Act([this, &end] { table_.UserSetEditText(end.col, end.row, end.text); });
 }
 
@@ -435,11 +422,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        CloseEditor(true);
+        CloseEditor();
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (CloseEditor(true))
+        if (CloseEditor())
             focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         return true;
     default:
@@ -453,7 +440,7 @@ void GridView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     // First of all an open editor closes and reports its text once more.
-    if (!CloseEditor(true))
+    if (!CloseEditor())
         return;
     if (event->button() != Qt::LeftButton)
         return;
@@ -586,7 +573,7 @@ bool GridView::MoveByKey(int key, Qt::KeyboardModifiers modifiers)
     row = std::clamp(row, table_.FixedRows(), table_.RowCount() - 1);
     if (col == table_.Col() && row == table_.Row())
         return true;
-    if (!CloseEditor(true))
+    if (!CloseEditor())
         return true;
     Act([this, col, row] { table_.UserSelectCell(col, row); });
     return true;

@@ -85,9 +85,9 @@ private:
 
     // In-place editor of the editable grid.
     void OpenEditor(bool selectAll);
-    // Closes an open editor; with report, its text goes to the table once
-    // more as the user's edit, run as an action of its own.
-    bool CloseEditor(bool report);
+    // Closes an open editor; its text goes to the table once more as the
+    // user's edit, run as an action of its own.
+    bool CloseEditor();
     struct EditorEnd {
         int col;
         int row;
