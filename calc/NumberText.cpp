@@ -384,8 +384,13 @@ int32_t TextToInt(const std::string& text)
 {
     int32_t value;
     if (!ParseInt(text, value))
-        throw DesignerError(FormatMessage(kNotAnInteger, text));
+        RaiseNotAnInteger(text);
     return value;
+}
+
+void RaiseNotAnInteger(const std::string& text)
+{
+    throw DesignerError(FormatMessage(kNotAnInteger, text));
 }
 
 std::string TrimText(const std::string& text)

@@ -21,6 +21,8 @@ Extended TextToReal(const std::string& text);  // "'%s' ist kein gültiger Gleit
 // Text to signed 32-bit integer, decimal or hexadecimal.
 int32_t TextToIntOr(const std::string& text, int32_t fallback);
 int32_t TextToInt(const std::string& text);  // "'%s' ist kein gültiger Integerwert"
+// Raises the error of TextToInt for a text that is no integer.
+[[noreturn]] void RaiseNotAnInteger(const std::string& text);
 
 // Removes leading and trailing characters with codes up to U+0020.
 std::string TrimText(const std::string& text);

@@ -12,4 +12,17 @@ std::string FormatMessage(const std::string& pattern, const std::string& text)
     return result;
 }
 
+std::string MessageExcerpt(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;  // a continuation byte belongs to the character before
+        if (characters == kExcerptLength)
+            return std::string(text.substr(0, at)) + "...";
+        ++characters;
+    }
+    return std::string(text);
+}
+
 }  // namespace zr7
