@@ -4,6 +4,7 @@
 
 #include "calc/NumberText.h"
 #include "core/FileDialog.h"
+#include "files/CoeFile.h"
 #include "files/FileWriter.h"
 #include "files/TextFile.h"
 
@@ -16,24 +17,43 @@ void PrepareFirDialog(FileDialog& dialog)
     dialog.FilterIndex = 1;
 }
 
+std::vector<FirCoefficient> ReadFirCoefficients(const std::vector<std::string>& lines)
+{
+    std::vector<FirCoefficient> coefficients;
+    if (const auto vector = ReadCoeVector(lines)) {
+        coefficients.reserve(vector->size());
+        for (size_t k = 0; k < vector->size(); ++k)
+            coefficients.push_back({static_cast<int>(k), (*vector)[k]});
+        return coefficients;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t value = TextToIntOr(lines[i], kFirSkipValue);
+        if (value != kFirSkipValue)
+            coefficients.push_back({static_cast<int>(i), value});
+    }
+    return coefficients;
+}
+
+std::vector<FirCoefficient> ReadFirCoefficientBytes(std::string_view bytes)
+{
+    return ReadFirCoefficients(DecodeTextLines(bytes));
+}
+
 void ConvertFirFile(const std::string& inputFileName, const std::string& outputFileName,
                     const std::function<void()>& beginCurve,
-                    const std::function<void(int lineIndex, int32_t value)>& point)
+                    const std::function<void(int position, int32_t value)>& point)
 {
-    const std::vector<std::string> lines = ReadTextFileLines(inputFileName);
+    const std::vector<FirCoefficient> coefficients = ReadFirCoefficients(ReadTextFileLines(inputFileName));
     ReplacingFile output(outputFileName, WriteErrors::InputOutput);
     if (beginCurve)
         beginCurve();
 
     std::string bytes;
-    bytes.reserve(lines.size() * 4);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int32_t value = TextToIntOr(lines[i], kFirSkipValue);
-        if (value == kFirSkipValue)
-            continue;
+    bytes.reserve(coefficients.size() * 4);
+    for (const FirCoefficient& coefficient : coefficients) {
         if (point)
-            point(static_cast<int>(i), value);
-        const auto low = static_cast<uint32_t>(value) & 0xFFFFu;
+            point(coefficient.Position, coefficient.Value);
+        const auto low = static_cast<uint32_t>(coefficient.Value) & 0xFFFFu;
         bytes += static_cast<char>(low & 0xFF);
         bytes += static_cast<char>(low >> 8);
         bytes += '\0';

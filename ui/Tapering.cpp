@@ -170,7 +170,7 @@ void TForm5::ButtonFIRconvertClick()
         Graph.MoveTo(1, middle);
     };
     ConvertFirFile(State.OpenDialog1.FileName, kFirFileName, startCurve,
-                   [&](int lineIndex, int32_t value) { Graph.LineTo(lineIndex + 2, middle - value / 240); });
+                   [&](int position, int32_t value) { Graph.LineTo(position + 2, middle - value / 240); });
     startCurve();
     ShowGraph(Graph);
 }

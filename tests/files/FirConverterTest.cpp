@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,103 @@ TEST_F(FirConversion, FailuresWriteNothingAndLeaveTheCurveAlone)
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(ReadBytes(kFirFileName), "old");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fir_coeff.dat", "in.coe", "plain"}));
+}
+
+TEST_F(FirConversion, ConvertsACoeFileAndLeavesTheOutputAloneWhenOneIsMalformed)
+{
+    WriteBytes("in.coe", "; from a filter tool\nRadix = 16;\nCoefData = 0064, FFFF,\n12345;\n");
+    Convert("in.coe");
+    const std::string written("\x64\0\0\0\xFF\xFF\0\0\x45\x23\0\0", 12);
+    EXPECT_EQ(ReadBytes(kFirFileName), written);
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "0:100", "1:65535", "2:74565"}))
+        << "the curve gets the values as read, the records their low 16 bits";
+
+    calls.clear();
+    for (const char* bad : {"Radix = 8;\nCoefData = 1;", "CoefData = 1, x2;", "CoefData = 1,\n2\n"}) {
+        SCOPED_TRACE(bad);
+        WriteBytes("bad.coe", bad);
+        EXPECT_NE(ErrorOf([&] { Convert("bad.coe"); }), "");
+    }
+    EXPECT_TRUE(calls.empty()) << "the curve is not begun";
+    EXPECT_EQ(ReadBytes(kFirFileName), written);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.coe", "fir_coeff.dat", "in.coe"}));
+}
+
+void PrintTo(const FirCoefficient& c, std::ostream* out)
+{
+    *out << c.Position << ":" << c.Value;
+}
+
+// Each input gives either its coefficients or the message of its error.
+struct ReaderCase {
+    const char* what;
+    std::string bytes;
+    std::vector<FirCoefficient> coefficients;
+    std::string error;
+};
+
+std::string Utf16LittleEndian(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii)
+        bytes.append({c, '\0'});
+    return bytes;
+}
+
+TEST(FirReader, ReadsCoeVectorsAndLineByLineFiles)
+{
+    const std::string manyLetters(50, 'A');
+    std::string manyUmlauts;
+    for (int i = 0; i < 50; ++i)
+        manyUmlauts += "\xC3\xA4";
+    const std::string notAnInteger = "' ist kein gültiger Integerwert";
+    const std::vector<ReaderCase> cases = {
+        {"the MATLAB form", "Radix = 10;\r\nCoefficient_Width = 16;\r\nCoefData = -12,\r\n34,\r\n120,\r\n2047,\r\n120,\r\n34,\r\n-12;\r\n",
+         {{0, -12}, {1, 34}, {2, 120}, {3, 2047}, {4, 120}, {5, 34}, {6, -12}}, ""},
+        {"several values per line, keywords in any case, no radix",
+         "MEMORY_INITIALIZATION_VECTOR=1, 2 3,4\n5\t6,\n-2147483648 2147483647;\n",
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, INT32_MIN}, {7, INT32_MAX}}, ""},
+        {"radix 16: digits without prefix are hex, 32-bit patterns",
+         "memory_initialization_radix = 16;\nmemory_initialization_vector =\n0010, fff4, 7FFF,\n00000000FFFFFFFF, 80000000;",
+         {{0, 16}, {1, 0xFFF4}, {2, 0x7FFF}, {3, -1}, {4, INT32_MIN}}, ""},
+        {"radix 2", "Radix=2;CoefData=0101,\n11111111111111111111111111111111;",
+         {{0, 5}, {1, -1}}, ""},
+        {"comment lines before, inside and after the vector",
+         "; written by hand\n  ; Radix = 16;\nCoefData = 10,\n\t; twenty follows\n20;\n; the end\n",
+         {{0, 10}, {1, 20}}, ""},
+        {"an empty vector", "CoefData = ;", {}, ""},
+        {"a vector spread over blank lines, UTF-16 with a mark",
+         Utf16LittleEndian("CoefData =\r\n\r\n1,\r\n\r\n\r\n2;"), {{0, 1}, {1, 2}}, ""},
+        {"an unknown radix", "Radix = 8;\nCoefData = 1;", {}, "Unknown COE radix '8': use 2, 10 or 16"},
+        {"a radix without value", "Radix = ;\nCoefData = 1;", {}, "Unknown COE radix '': use 2, 10 or 16"},
+        {"a hex value in radix 10", "CoefData = 12, 0x10;", {}, "'0x10" + notAnInteger},
+        {"a plus sign", "CoefData = +5;", {}, "'+5" + notAnInteger},
+        {"beyond the 32-bit range", "CoefData = 2147483648;", {}, "'2147483648" + notAnInteger},
+        {"a sign in radix 16", "Radix = 16; CoefData = -1;", {}, "'-1" + notAnInteger},
+        {"a ninth hex digit", "Radix = 16; CoefData = 100000000;", {}, "'100000000" + notAnInteger},
+        {"a 33rd binary digit", "Radix = 2; CoefData = 1" + std::string(32, '0') + ";", {},
+         "'1" + std::string(32, '0') + notAnInteger},
+        {"a 2 in radix 2", "Radix = 2; CoefData = 1, 2;", {}, "'2" + notAnInteger},
+        {"a long value is cut short", "CoefData = " + manyLetters + ";", {},
+         "'" + manyLetters.substr(0, 40) + "..." + notAnInteger},
+        {"and never inside a character", "\xEF\xBB\xBF" "CoefData = " + manyUmlauts + ";", {},
+         "'" + manyUmlauts.substr(0, 80) + "..." + notAnInteger},
+        {"a missing ';' at the end", "CoefData = 1,\n2,\n", {}, "COE vector 'CoefData' has no closing ';'"},
+        {"a missing ';' before the next statement", "coefdata = 1\nradix = 16;", {},
+         "COE vector 'coefdata' has no closing ';'"},
+        {"a ';' alone on its line is a comment", "CoefData = 1,\n;\n", {}, "COE vector 'CoefData' has no closing ';'"},
+        {"line by line: skipped lines leave gaps", "100\r\n-1\r\nabc\r\n70000\r\n",
+         {{0, 100}, {1, -1}, {3, 70000}}, ""},
+        {"line by line: no vector keyword with '='", "Radix = 16;\ncoefdata\n10\nvector = 1;\n; 5\n$10\n",
+         {{2, 10}, {5, 16}}, ""},
+        {"line by line: a vector keyword only in a comment", "; CoefData = 1;\n7\n", {{1, 7}}, ""},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FirCoefficient> coefficients;
+        EXPECT_EQ(ErrorOf([&] { coefficients = ReadFirCoefficientBytes(c.bytes); }), c.error);
+        EXPECT_EQ(coefficients, c.coefficients);
+    }
 }
 
 TEST(FirDialog, IsSetUpForCoefficientFiles)

@@ -410,6 +410,36 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
     EXPECT_EQ(shows_, showsAfter);
 }
 
+// A COE file plots its k-th value at x = k + 2, whatever lines its header
+// and comments take.
+TEST_F(Tapering, FirConversionDrawsTheCurveOfACoeFile)
+{
+    form_.FormCreate();
+    WriteBytes(Here("coeffs.coe"), "; made by a filter tool\r\nRadix = 16;\r\nCoefData = 0000,\r\n01E0,\r\n0000, 0000;\r\n");
+    state_.OpenDialog1.Run = [&](FileDialog& dialog) {
+        dialog.FileName = Here("coeffs.coe");
+        return true;
+    };
+    form_.Act([&] { form_.ButtonFIRconvertClick(); });
+
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), std::string("\0\0\0\0\xE0\x01\0\0\0\0\0\0\0\0\0\0", 16));
+    const QColor green(0x00, 0xFF, 0x00);
+    const QColor background(0x10, 0x10, 0x10);
+    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColor(3, 146), green) << "0x1E0 is 480, two pixels up";
+    EXPECT_EQ(form_.Graph.PixelColor(4, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColor(6, 148), background) << "the curve ends at the fourth value, x 5";
+
+    // A malformed file shows its error and draws nothing.
+    WriteBytes(Here("coeffs.coe"), "Radix = 8;\r\nCoefData = 1;\r\n");
+    const int showsBefore = shows_;
+    form_.Act([&] { form_.ButtonFIRconvertClick(); });
+    EXPECT_EQ(errors_, std::vector<std::string>{"Unknown COE radix '8': use 2, 10 or 16."});
+    EXPECT_EQ(shows_, showsBefore);
+    EXPECT_EQ(form_.Graph.PixelColor(3, 146), green);
+}
+
 // A chosen file that cannot fill the generator table stops "Load Custom" at
 // the load: the taper levels and the graph stay as they were.
 TEST_F(Tapering, LoadCustomFailureStopsBeforeTheRecalculationAndRedraw)
