@@ -45,16 +45,11 @@ void AppendRecord(std::string& bytes, int32_t value)
         bytes += static_cast<char>((bits >> shift) & 0xFF);
 }
 
-EditField& ScaleField(DesignerState& state, int setIndex)
+const EditField& ScaleField(const DesignerState& state, int setIndex)
 {
-    const std::array<EditField*, 4> fields = {&state.EditScale1, &state.EditScale2, &state.EditScale3,
-                                              &state.EditScale4};
+    const std::array<const EditField*, 4> fields = {&state.EditScale1, &state.EditScale2, &state.EditScale3,
+                                                    &state.EditScale4};
     return *fields[static_cast<size_t>(setIndex)];
-}
-
-double ReadScale(const EditField& field)
-{
-    return StoreDouble(TextToReal(TrimText(field.Text())));
 }
 
 }  // namespace
@@ -62,7 +57,12 @@ double ReadScale(const EditField& field)
 void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale)
 {
     ReplacingFile file(fileName, WriteErrors::InputOutput);
+    file.Write(TaperFileBytes(taper, column, scale));
+    file.Commit();
+}
 
+std::string TaperFileBytes(const CellTable& taper, int column, double scale)
+{
     const int32_t percent = Wrap32(RoundHalfEven(static_cast<Extended>(scale) * 100));
     const int rows = taper.RowCount();
     std::string bytes;
@@ -78,9 +78,22 @@ void WriteTaperFile(const CellTable& taper, const std::string& fileName, int col
     const int32_t fill = static_cast<int32_t>(sum) / (rows + 50);
     for (int i = rows; i <= kTaperRecords; ++i)
         AppendRecord(bytes, fill);
+    return bytes;
+}
 
-    file.Write(bytes);
-    file.Commit();
+std::string TaperFileName(int setIndex)
+{
+    return kTaperSets.at(static_cast<size_t>(setIndex)).FileName;
+}
+
+double ScaleFromText(const std::string& text)
+{
+    return StoreDouble(TextToReal(TrimText(text)));
+}
+
+double TaperScale(const DesignerState& state, int setIndex)
+{
+    return setIndex == kTestSet ? 1.0 : ScaleFromText(ScaleField(state, setIndex).Text());
 }
 
 void SaveTaperSet(DesignerState& state, int setIndex)
@@ -92,19 +105,10 @@ void SaveTaperSet(DesignerState& state, int setIndex)
     dialog.Title = set.Title;
     dialog.DefaultExt = "*.dat";
     dialog.FileName = set.FileName;
-    const double scale = setIndex == kTestSet ? 1.0 : ReadScale(ScaleField(state, setIndex));
+    const double scale = TaperScale(state, setIndex);
     if (!dialog.Execute())
         return;
     WriteTaperFile(state.TaperTable, dialog.FileName, SetColumn(setIndex), scale);
-}
-
-void SaveAllTapers(DesignerState& state)
-{
-    for (int setIndex = 0; setIndex < kTestSet; ++setIndex) {
-        const double scale = ReadScale(ScaleField(state, setIndex));
-        WriteTaperFile(state.TaperTable, kTaperSets[static_cast<size_t>(setIndex)].FileName, SetColumn(setIndex),
-                       scale);
-    }
 }
 
 }  // namespace zr7

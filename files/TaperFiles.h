@@ -17,17 +17,27 @@ struct DesignerState;
 // the arithmetic error of the rounding) and leaves an existing file as it was.
 void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale);
 
+// The bytes that WriteTaperFile writes for the same arguments.
+std::string TaperFileBytes(const CellTable& taper, int column, double scale);
+
+// The file name proposed for a set (0 "1955" to 3 "Recap": "taper1.dat" to
+// "taper4.dat", 4 "Test": "taperX.dat").
+std::string TaperFileName(int setIndex);
+
+// A scale field's text as a scale: trimmed, converted strictly ("'%s' ist
+// kein gültiger Gleitkommawert" for a text that is not a number) and stored
+// as a 64-bit real.
+double ScaleFromText(const std::string& text);
+
+// The scale a set is written with: the text of EditScale1 to EditScale4
+// for sets 0 to 3 read by ScaleFromText, and 1.0 for "Test".
+double TaperScale(const DesignerState& state, int setIndex);
+
 // The save button of a set (0 "1955" to 3 "Recap" with the scale of
 // EditScale1 to EditScale4; 4 "Test" with scale 1.0): SaveDialog1 gets the
 // set's title, default extension "*.dat" and proposed name; the scale is
 // converted before the dialog is shown, so a text that is not a number stops
 // here; after the user's choice the set's column is written.
 void SaveTaperSet(DesignerState& state, int setIndex);
-
-// "Save All": the sets 0 to 3 to "taper1.dat" to "taper4.dat" in the working
-// directory, without a dialog. Each scale is read right before its file is
-// written, so a failure keeps the files written before it and leaves the
-// later ones untouched.
-void SaveAllTapers(DesignerState& state);
 
 }  // namespace zr7

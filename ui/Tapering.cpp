@@ -6,7 +6,8 @@
 #include "calc/FilterCorrection.h"
 #include "calc/GeneratorSets.h"
 #include "calc/TaperLevels.h"
-#include "core/Lifecycle.h"
+#include "application/Lifecycle.h"
+#include "application/SaveAll.h"
 #include "files/FirConverter.h"
 #include "files/LevelTableFiles.h"
 #include "files/TaperFiles.h"
@@ -66,8 +67,7 @@ void TForm5::FormCreate()
         Graph.Resize(kGraphWidth, kGraphHeight);
         if (ShowWindow)
             ShowWindow();
-        State.GeneratorTable.SetFixedCols(3);
-        State.TaperTable.SetFixedCols(3);
+        FixLevelTableColumns(State);
         if (ProcessMessages)
             ProcessMessages();
         ResetToDefaults(State, GraphSteps{[this] { DrawGraphGrid(Graph); },

@@ -1,4 +1,4 @@
-#include "core/Lifecycle.h"
+#include "application/Lifecycle.h"
 
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
@@ -64,7 +64,13 @@ void ResetCurrentCells(DesignerState& state)
 
 }  // namespace
 
-void ResetToDefaults(DesignerState& state, const GraphSteps& graph)
+void FixLevelTableColumns(DesignerState& state)
+{
+    state.GeneratorTable.SetFixedCols(3);
+    state.TaperTable.SetFixedCols(3);
+}
+
+void ResetToDefaults(DesignerState& state, const GraphSteps& graph, const std::string& levelsFileName)
 {
     state.SettingsApplied = false;
     LoadGridFromCsv(state.SettingsTable, kSettingsFileName);
@@ -74,7 +80,7 @@ void ResetToDefaults(DesignerState& state, const GraphSteps& graph)
     ResetControls(state);
     ResetCurrentCells(state);
 
-    LoadLevelTables(state, kDefaultLevelsFileName);
+    LoadLevelTables(state, levelsFileName);
     state.GeneratorTable.Repaint();
     state.TaperTable.Repaint();
 

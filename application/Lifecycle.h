@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace zr7 {
 
@@ -17,11 +18,18 @@ struct GraphSteps {
     std::function<void(int setIndex)> RedrawGraph;
 };
 
+// The start-up step between showing the window and the first reset: both
+// level tables get three fixed columns, which moves the taper table's current
+// cell to (3, 1) without notification.
+void FixLevelTableColumns(DesignerState& state);
+
 // Brings every table, control and state value to its starting state: the
 // settings file fills the controls, the level tables are loaded from the
-// default files, the taper levels are calculated and the graph drawn. An
+// generator-levels file (GeneratorLevels.csv unless another is named) and
+// WiringData.csv, the taper levels are calculated and the graph drawn. An
 // error stops it at the failing step; what was done before stays.
-void ResetToDefaults(DesignerState& state, const GraphSteps& graph);
+void ResetToDefaults(DesignerState& state, const GraphSteps& graph,
+                     const std::string& levelsFileName = kDefaultLevelsFileName);
 
 // Copies the control values into the settings table and writes the settings
 // file. Skipped when the last reset failed before it had filled the controls
