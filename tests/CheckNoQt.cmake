@@ -1,0 +1,20 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails unless PROGRAM is a dynamically linked executable that needs no Qt
+# library.
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} --dynamic ${PROGRAM}
+                OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} names no shared library at all: not the executable expected")
+endif()
+foreach(line IN LISTS needed)
+  if(line MATCHES "libQt")
+    message(FATAL_ERROR "${PROGRAM} links Qt: ${line}")
+  endif()
+endforeach()
+list(LENGTH needed count)
+message(STATUS "${PROGRAM} needs ${count} shared libraries, none of Qt")
