@@ -1,6 +1,9 @@
 // ZR7 Tapering Designer: program entry.
 #include <QApplication>
 
+#include <iostream>
+
+#include "app/WindowStart.h"
 #include "calc/NumberText.h"
 #include "calc/Random.h"
 #include "core/ErrorBox.h"
@@ -11,6 +14,8 @@ int main(int argc, char** argv)
 {
     zr7::InitRandomSeed();
     QApplication application(argc, argv);
+    if (const auto exitCode = zr7::PrepareWindowStart(argc, argv, std::cout, std::cerr))
+        return *exitCode;
     QApplication::setApplicationName(QString::fromUtf8(zr7::kApplicationTitle));
     zr7::ReadDecimalSeparatorFromLocale();
 
