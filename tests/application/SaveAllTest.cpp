@@ -7,6 +7,7 @@
 #include "application/SaveAll.h"
 #include "core/DesignerState.h"
 #include "files/FilesTestSupport.h"
+#include "files/TaperSaveSupport.h"
 
 namespace zr7 {
 namespace {
@@ -14,32 +15,16 @@ namespace {
 using testing::ErrorOf;
 using testing::ReadBytes;
 using testing::ReadRecords;
+using testing::TaperRecords;
 using testing::TempFolder;
 using testing::WriteBytes;
-using Records = std::vector<int32_t>;
 
-// The expected records: the wire records, then the fill value up to 1024.
-Records Expected(Records wires, int32_t fill)
-{
-    while (wires.size() < 1024)
-        wires.push_back(fill);
-    return wires;
-}
-
-// A designer state whose taper table holds 10 × (column − 2) in each set
-// column of its two wires, so each file tells which column it came from, and
-// whose scale fields hold 2.0; a save dialog shown is counted.
+// Two wires in each set column, scales of 2.0; a save dialog shown is counted.
 class SaveAll : public ::testing::Test {
 protected:
     SaveAll()
     {
-        state.TaperTable.SetRowCount(3);
-        for (int col = 3; col <= 7; ++col) {
-            state.TaperTable.SetCell(col, 1, std::to_string(10 * (col - 2)));
-            state.TaperTable.SetCell(col, 2, "1");
-        }
-        for (EditField* field : {&state.EditScale1, &state.EditScale2, &state.EditScale3, &state.EditScale4})
-            field->SetText(" 2.0 ");
+        testing::FillTwoWireTaperSets(state);
         state.SaveDialog1.Run = [this](FileDialog&) {
             ++dialogs;
             return false;
@@ -61,8 +46,8 @@ TEST_F(SaveAll, StopsAtAnUnreadableScaleAndKeepsTheLaterFiles)
 
     EXPECT_EQ(ErrorOf([&] { SaveAllTapers(state); }), "'abc' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(dialogs, 0) << "no dialog";
-    EXPECT_EQ(ReadRecords("taper1.dat"), Expected({10, 1}, 0));
-    EXPECT_EQ(ReadRecords("taper2.dat"), Expected({40, 2}, 0));
+    EXPECT_EQ(ReadRecords("taper1.dat"), TaperRecords({10, 1}, 0));
+    EXPECT_EQ(ReadRecords("taper2.dat"), TaperRecords({40, 2}, 0));
     EXPECT_EQ(ReadBytes("taper3.dat"), "old 3");
     EXPECT_EQ(ReadBytes("taper4.dat"), "old 4");
 
@@ -83,7 +68,7 @@ TEST_F(SaveAll, StopsAtAFileThatCannotBeWritten)
     WriteBytes(folder / "taper4.dat", "old 4");
 
     EXPECT_EQ(ErrorOf([&] { SaveAllTapers(state); }), "Dateizugriff verweigert");
-    EXPECT_EQ(ReadRecords("taper1.dat"), Expected({20, 2}, 0));
+    EXPECT_EQ(ReadRecords("taper1.dat"), TaperRecords({20, 2}, 0));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taper2.dat"));
     EXPECT_TRUE(std::filesystem::is_empty(folder / "taper2.dat"));
     EXPECT_EQ(ReadBytes("taper3.dat"), "old 3");

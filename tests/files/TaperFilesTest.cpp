@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DesignerState.h"
 #include "files/TaperFiles.h"
 #include "FilesTestSupport.h"
+#include "TaperSaveSupport.h"
 
 namespace zr7 {
 namespace {
@@ -28,12 +30,9 @@ CellTable TaperWith(const std::vector<std::string>& cells)
     return taper;
 }
 
-// The expected records: the wire records, then the fill value up to 1024.
 Records Expected(Records wires, int32_t fill)
 {
-    while (wires.size() < 1024)
-        wires.push_back(fill);
-    return wires;
+    return testing::TaperRecords(std::move(wires), fill);
 }
 
 TEST(WriteTaperFile, WritesScaledRecordsAndTheFillValue)
@@ -105,13 +104,7 @@ class TaperSaves : public ::testing::Test {
 protected:
     TaperSaves()
     {
-        state.TaperTable.SetRowCount(3);
-        for (int col = 3; col <= 7; ++col) {
-            state.TaperTable.SetCell(col, 1, std::to_string(10 * (col - 2)));
-            state.TaperTable.SetCell(col, 2, "1");
-        }
-        for (EditField* field : {&state.EditScale1, &state.EditScale2, &state.EditScale3, &state.EditScale4})
-            field->SetText(" 2.0 ");
+        testing::FillTwoWireTaperSets(state);
         state.SaveDialog1.FilterIndex = 2;
         state.SaveDialog1.Run = [this](FileDialog& d) {
             shown.push_back(d.Title + "|" + d.DefaultExt + "|" + d.FileName + "|" + std::to_string(d.FilterIndex));
