@@ -36,8 +36,8 @@ Commands:
                        prints each stale file and its first differing record
   show                 print the taper table as CSV: wire, TG, divisor and
                        the levels of the five sets, one line per wire
-  fir INPUT            convert FIR coefficients, one integer per line, to
-                       fir_coeff.dat (or -o FILE)
+  fir INPUT            convert FIR coefficients, a COE file or a text of
+                       one integer per line, to fir_coeff.dat (or -o FILE)
 
 Options:
   --dir DIR            work in the folder DIR instead of the current one

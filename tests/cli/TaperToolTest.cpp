@@ -229,14 +229,24 @@ TEST_F(TaperTool, ScaleTextFollowsTheLocale)
 // "fir" is the converter of the "Tools" page: the same bytes, the same error.
 TEST_F(TaperTool, FirConvertsAsTheToolsPageDoes)
 {
-    WriteBytes(folder / "coeffs.txt", "radix=10\r\n100\r\n-1\r\nabc\r\n70000\r\n$7FFF\r\n");
-    ConvertFirFile(folder / "coeffs.txt", folder / "expected.dat", nullptr, nullptr);
-
+    const struct {
+        const char* name;
+        const char* text;
+    } inputs[] = {
+        {"coeffs.txt", "radix=10\r\n100\r\n-1\r\nabc\r\n70000\r\n$7FFF\r\n"},
+        {"coeffs.coe", "; low pass\r\nRadix = 10;\r\nCoefData = 12, -34,\r\n56;\r\n"},
+    };
     TempFolder out;
-    EXPECT_EQ(RunTaper({"fir", folder / "coeffs.txt"}, {"LC_ALL=C"}, out.Path()).ExitCode, 0);
-    EXPECT_EQ(ReadBytes(out / "fir_coeff.dat"), ReadBytes(folder / "expected.dat"));
-    EXPECT_EQ(RunTaper({"fir", "coeffs.txt", "-o", "mine.dat"}, {"LC_ALL=C"}, Dir()).ExitCode, 0);
-    EXPECT_EQ(ReadBytes(folder / "mine.dat"), ReadBytes(folder / "expected.dat"));
+    for (const auto& input : inputs) {
+        WriteBytes(folder / input.name, input.text);
+        ConvertFirFile(folder / input.name, folder / "expected.dat", nullptr, nullptr);
+        ASSERT_FALSE(ReadBytes(folder / "expected.dat").empty()) << input.name;
+
+        EXPECT_EQ(RunTaper({"fir", folder / input.name}, {"LC_ALL=C"}, out.Path()).ExitCode, 0) << input.name;
+        EXPECT_EQ(ReadBytes(out / "fir_coeff.dat"), ReadBytes(folder / "expected.dat")) << input.name;
+        EXPECT_EQ(RunTaper({"fir", input.name, "-o", "mine.dat"}, {"LC_ALL=C"}, Dir()).ExitCode, 0) << input.name;
+        EXPECT_EQ(ReadBytes(folder / "mine.dat"), ReadBytes(folder / "expected.dat")) << input.name;
+    }
 
     const std::string missing = folder / "missing.txt";
     std::string message;
