@@ -41,11 +41,15 @@ QString DefaultSuffix(const std::string& defaultExt)
     return suffix;
 }
 
-bool RunQtFileDialog(QWidget* parent, FileDialog& model)
+void SetUpQtFileDialog(QFileDialog& dialog, const FileDialog& model)
 {
     const bool open = model.DialogKind() == FileDialog::Kind::Open;
-    QFileDialog dialog(parent, QString::fromStdString(model.Title), QDir::currentPath());
+    dialog.setWindowTitle(QString::fromStdString(model.Title));
+    dialog.setDirectory(QDir::currentPath());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Each filter shows its description as given, without the patterns that
+    // Qt would append.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!open)
@@ -59,14 +63,19 @@ bool RunQtFileDialog(QWidget* parent, FileDialog& model)
     dialog.setDefaultSuffix(DefaultSuffix(model.DefaultExt));
     if (!model.FileName.empty())
         dialog.selectFile(QString::fromStdString(model.FileName));
+}
 
+bool RunQtFileDialog(QWidget* parent, FileDialog& model)
+{
+    QFileDialog dialog(parent);
+    SetUpQtFileDialog(dialog, model);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
     model.FileName = QDir::cleanPath(chosen.front()).toStdString();
-    const qsizetype used = filters.indexOf(dialog.selectedNameFilter());
+    const qsizetype used = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
     if (used >= 0)
         model.FilterIndex = static_cast<int>(used) + 1;
     return true;

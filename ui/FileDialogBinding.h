@@ -6,6 +6,7 @@
 
 #include "core/FileDialog.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace zr7 {
@@ -23,12 +24,16 @@ int FilterEntry(int filterIndex, int entryCount);
 // an empty or wild-card extension gives none.
 QString DefaultSuffix(const std::string& defaultExt);
 
-// Shows a modal Qt file dialog for the model: its title, filters and filter
-// index, default extension and proposed file name, starting in the working
-// directory (which it never changes). An open dialog accepts only an existing
-// file; a save dialog does not ask before replacing one. On confirmation the
-// model gets the chosen full path and the filter entry used; returns whether
-// the user confirmed.
+// Gives a Qt file dialog the model's title, filters (shown by their
+// descriptions alone) and filter index, default extension and proposed file
+// name, starting in the working directory (which it never changes). An open
+// dialog accepts only an existing file; a save dialog does not ask before
+// replacing one.
+void SetUpQtFileDialog(QFileDialog& dialog, const FileDialog& model);
+
+// Shows the dialog set up for the model, modal. On confirmation the model
+// gets the chosen full path and the filter entry used; returns whether the
+// user confirmed.
 bool RunQtFileDialog(QWidget* parent, FileDialog& model);
 
 }  // namespace zr7

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "ui/FileDialogBinding.h"
 #include "ui/GridView.h"
 #include "ui/Tapering.h"
+#include "ui/UiFonts.h"
 
 namespace zr7 {
 
@@ -38,23 +38,6 @@ const char* const kTgFieldHint = "TG Level at highlighted position ";
 
 const std::vector<int> kLevelGridWidths{38, 45, 40, 40, 40, 40, 43, 35};
 const std::vector<int> kSettingsGridWidths{152, 66};
-
-// Tahoma where the desktop has it; otherwise a sans-serif face of the same
-// pixel height (Liberation Sans is closest in width).
-QFont UiFont(int pixels, bool bold)
-{
-    static const QString family = [] {
-        for (const char* name : {"Tahoma", "Liberation Sans", "Arimo", "DejaVu Sans"})
-            if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
-                return QString::fromLatin1(name);
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    QFont font(family);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 const QFont& Regular()
 {
@@ -456,11 +439,9 @@ QString MainWindow::OwnHint(const QWidget* widget)
 QString MainWindow::HintFor(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w->isEnabled()) {
-            const QString hint = OwnHint(w);
-            if (!hint.isEmpty())
-                return hint;
-        }
+        const QString hint = OwnHint(w);
+        if (!hint.isEmpty())
+            return hint;
         if (w->isWindow())
             break;
     }

@@ -28,8 +28,8 @@ public:
     ~MainWindow() override;
 
     // The hint the status bar shows with the pointer over the widget: its own
-    // hint, else that of the nearest container with one; disabled controls
-    // pass the pointer on to their container. Empty where none has a hint.
+    // hint, else that of the nearest container with one, whether or not the
+    // control is enabled. Empty where none has a hint.
     static QString HintFor(const QWidget* widget);
     // The hint a control was given (empty for none).
     static QString OwnHint(const QWidget* widget);

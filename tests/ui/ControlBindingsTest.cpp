@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -268,6 +269,39 @@ TEST(FileDialogBindingTest, FilterTextBecomesQtFiltersAndIndexes)
     EXPECT_EQ(DefaultSuffix("coe"), "coe");
     EXPECT_EQ(DefaultSuffix("*.*"), "");
     EXPECT_EQ(DefaultSuffix(""), "");
+}
+
+// The filter list shows each entry's description as the window gives it; the
+// entry chosen by the filter index is selected.
+TEST(FileDialogBindingTest, FilterListShowsTheDescriptionsAlone)
+{
+    zr7test::UiTestApp();
+    struct Case {
+        FileDialog::Kind kind;
+        const char* filter;
+        int filterIndex;
+        QStringList shown;
+        QString selected;
+    };
+    const Case cases[] = {
+        {FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*", 3,
+         {"Excel CSV", "Coeffiients COE", "All files (*.*)"}, "All files (*.*)"},
+        {FileDialog::Kind::Save, "DAT Tapering Data|*.DAT|CSV Generator/Wiring Data|*.CSV|all|*.*", 0,
+         {"DAT Tapering Data", "CSV Generator/Wiring Data", "all"}, "DAT Tapering Data"},
+    };
+    for (const Case& c : cases) {
+        FileDialog model(c.kind, c.filter);
+        model.FilterIndex = c.filterIndex;
+        QFileDialog dialog;
+        SetUpQtFileDialog(dialog, model);
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        EXPECT_EQ(shown, c.shown) << c.filter;
+        EXPECT_EQ(types->currentText(), c.selected) << c.filter;
+    }
 }
 
 }  // namespace

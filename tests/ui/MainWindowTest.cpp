@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "calc/NumberText.h"
 #include "ui/MainWindow.h"
 #include "ui/Tapering.h"
+#include "ui/UiFonts.h"
 #include "UiTestApp.h"
 
 namespace zr7 {
@@ -109,6 +111,39 @@ TEST_F(MainWindowTest, StatusBarHintFallsBackToTheContainer)
     EXPECT_EQ(window->StatusText(), frame);
 }
 
+// With the faces the layout was drawn for, no label runs into a neighbour and
+// every button and check box shows its whole text.
+TEST_F(MainWindowTest, TextsFitTheFixedLayout)
+{
+    if (UiFontFamily() != "Tahoma")
+        GTEST_SKIP() << "no Tahoma-metric faces installed";
+    const auto placed = [](const QWidget* widget) {
+        return widget->objectName().startsWith("Label") || widget->objectName().startsWith("Edit") ||
+               widget->objectName().startsWith("Button") || widget->objectName().startsWith("ComboBox") ||
+               widget->objectName().startsWith("CheckBox") || widget->objectName().startsWith("Range") ||
+               widget->objectName().startsWith("Variance") || widget->objectName().startsWith("StringGrid") ||
+               widget->objectName() == "Memo1" || widget->objectName() == "DrawingBox";
+    };
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->objectName().startsWith("Label"))
+            continue;
+        const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                                             label->fontMetrics().height()));
+        for (const QWidget* other : widgets)
+            if (other != label && other->parentWidget() == label->parentWidget() && placed(other))
+                EXPECT_FALSE(text.intersects(other->geometry()))
+                    << label->objectName().toStdString() << " runs into " << other->objectName().toStdString();
+    }
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (placed(button))
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
+                << button->objectName().toStdString();
+    }
+    const auto* check = Child<QCheckBox>("CheckBoxFilterCorr");
+    EXPECT_LE(check->sizeHint().width(), check->width());
+}
+
 TEST_F(MainWindowTest, OnlyVarianceRecapShowsItsHintAsToolTip)
 {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -155,8 +190,27 @@ TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
     EXPECT_EQ(Child<QScrollBar>("Range1961")->value(), 99);
     EXPECT_EQ(Child<QLineEdit>("EditTGlevel")->text(), "12.5");
     EXPECT_FALSE(Child("ComboBoxDrawbarSelect")->isEnabled());
-    // A disabled control passes the pointer on to its container.
-    EXPECT_EQ(MainWindow::HintFor(Child("ComboBoxDrawbarSelect")), "");
+}
+
+// Disabled controls still show their own hint: the drawbar selector on
+// "Generator Levels", the TG fields on the other pages.
+TEST_F(MainWindowTest, DisabledControlsShowTheirOwnHint)
+{
+    const std::pair<const char*, QString> cases[] = {
+        {"ComboBoxDrawbarSelect", "Graph display content selector, single busbar or all"},
+        {"EditTGnum", "TG Level at highlighted position "},
+        {"EditTGlevel", "TG Level at highlighted position "},
+    };
+    for (int page : {kPageGeneratorLevels, kPageTaperingLevels}) {
+        form.State.PageControl1.SetTabIndex(page);
+        form.PageControl1Change();
+        for (const auto& [control, hint] : cases) {
+            Send(Child(control), QEvent::Enter);
+            EXPECT_EQ(window->StatusText(), hint) << control << " on page " << page;
+        }
+    }
+    EXPECT_TRUE(Child("ComboBoxDrawbarSelect")->isEnabled());
+    EXPECT_FALSE(Child("EditTGnum")->isEnabled());
 }
 
 // The tab key walks the window's controls, entering the shown page right

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace zr7 {
+
+// The window's fonts. The fixed layout was drawn for Tahoma's widths; where
+// no font of that name is installed, Wine's Tahoma-metric regular and bold
+// faces are loaded from its font folder, once. Without them the nearest
+// sans-serif face of the same pixel height serves.
+QFont UiFont(int pixels, bool bold);
+
+// The family the window's texts use ("Tahoma" wherever it can be had).
+const QString& UiFontFamily();
+
+}  // namespace zr7
