@@ -34,7 +34,11 @@ void DrawingBoxWidget::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
         return;
+    // On a scaled display each graph pixel becomes a block of whole device
+    // pixels (nearest neighbour), never a blur, so every pixel stays where
+    // the graph put it.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, image_);
 }
 

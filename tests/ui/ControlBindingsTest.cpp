@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -248,6 +249,29 @@ TEST_F(BindingTest, DrawingBoxReportsThePixelAFractionalPointerIsIn)
     send(QEvent::MouseMove, {-0.4, 122.5}, Qt::NoButton, Qt::LeftButton);  // captured, left of the box
     send(QEvent::MouseButtonRelease, {28.99, -1.5}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(seen, (std::vector<std::string>{"move 23,0", "move -1,122", "up 28,-2"}));
+}
+
+// At twice the display scale every graph pixel fills a 2 x 2 block of device
+// pixels of its own colour: scaled without blurring.
+TEST_F(BindingTest, DrawingBoxScalesThePictureByWholePixels)
+{
+    QImage picture(481, 297, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x + y) % 2 ? 0xFFFFFF : qRgb(x % 256, y % 256, 0x10));
+    DrawingBoxWidget box;
+    box.resize(481, 297);
+    box.ShowImage(picture);
+
+    QImage screen(962, 594, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::black);
+    box.render(&screen);
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            wrong += screen.pixel(x, y) != picture.pixel(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(FileDialogBindingTest, FilterTextBecomesQtFiltersAndIndexes)
