@@ -15,8 +15,10 @@
 // 1 1/3' +43, 1' +48); TGs above 91 fold down by octaves, the 16' drawbar's
 // lowest octave folds up onto TGs 13 to 24. The pedal block feeds its first 32
 // keys from TGs 1 to 32. Unused keys and the last three rows of each block are
-// not fed (TG 0). Divisors are 1, rising gently towards the top of the upper
-// footages, never above 3.
+// not fed (TG 0). Each wire's divisor makes its "1972" taper level follow a
+// line that falls from the drawbar's lowest key to its highest (from about
+// 220 on the pedal and 200 on the 16' down to about 55 on the 1'), so that
+// every set's taper levels lie between about 40 and 230, inside the graph.
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -97,16 +99,29 @@ int FeedingTg(int drawbar, int key)
     return tg;
 }
 
-// The upper footages (2 2/3' and above) lose level towards the top keys.
+// The "1972" taper level of each drawbar's lowest and highest key, by
+// drawbar index 0 to 9. The ranged sets scale the levels of TGs from 49 on
+// by 0.78 to 1.17, which keeps them all between about 40 and 230.
+struct TaperLine {
+    double lowest, highest;
+};
+constexpr TaperLine kTaperLines[] = {
+    {200, 110}, {190, 95}, {195, 100}, {180, 85}, {170, 75},
+    {165, 70},  {150, 60}, {145, 55},  {140, 55}, {225, 175},
+};
+constexpr int kTaperUnit = 90;
+
+// The divisor that brings the feeding TG's reference level to the key's
+// point on its drawbar's line.
 std::string Divisor(int drawbar, int key)
 {
-    constexpr int kFirstUpperFootage = 4;
-    constexpr int kFirstSoftenedKey = 36;
-    if (drawbar < kFirstUpperFootage || drawbar == kPedalBlock || key >= zr7::kKeysPerDrawbar ||
-        key < kFirstSoftenedKey)
+    const int tg = FeedingTg(drawbar, key);
+    if (tg == 0)
         return "1";
-    const double steepness = 0.02 + 0.01 * (drawbar - kFirstUpperFootage);
-    const double divisor = std::min(3.0, 1.0 + steepness * (key - kFirstSoftenedKey + 1));
+    const TaperLine line = kTaperLines[drawbar];
+    const double lastKey = drawbar == kPedalBlock ? kPedalKeys - 1 : zr7::kKeysPerDrawbar - 1;
+    const double level = line.lowest + (line.highest - line.lowest) * key / lastKey;
+    const double divisor = ReferenceLevel(tg) * kTaperUnit / level;
     return LevelText(std::round(divisor * 100.0) / 100.0);
 }
 

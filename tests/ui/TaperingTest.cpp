@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "calc/NumberText.h"
+#include "calc/TaperLevels.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/TaperingTestSupport.h"
 
@@ -37,6 +38,23 @@ protected:
         WriteBytes(Here("ZR75_tapering.ini"), WithLine(ReadBytes(Here("ZR75_tapering.ini")), row, line));
     }
 
+    // True when the taper table's levels are those that a calculation from
+    // the tables as they stand gives.
+    bool TapersAreCurrent() const
+    {
+        const CellTable& taper = state_.TaperTable;
+        CellTable fresh(8, taper.RowCount(), 0, 1);
+        for (int row = 1; row < taper.RowCount(); ++row)
+            for (int col = 1; col <= 2; ++col)
+                fresh.SetCell(col, row, taper.Cell(col, row));
+        CalcTaperLevels(state_.GeneratorTable, fresh, state_.CheckBoxFilterCorr.Checked());
+        for (int row = 1; row < taper.RowCount(); ++row)
+            for (int col = 3; col <= 6; ++col)
+                if (taper.Cell(col, row) != fresh.Cell(col, row))
+                    return false;
+        return true;
+    }
+
     // "Load Custom" picks this file in the open dialog.
     void ChooseInOpenDialog(const std::string& path)
     {
@@ -48,7 +66,7 @@ protected:
 };
 
 // Taper rows of the 8' drawbar's keys and the TGs that feed them in the
-// sample wiring, all with divisor 1.
+// sample wiring.
 constexpr int kWireTg13 = TaperRow(2, 0);
 constexpr int kWireTg37 = TaperRow(2, 24);
 constexpr int kWireTg47 = TaperRow(2, 34);
@@ -85,8 +103,8 @@ TEST_F(Tapering, StartOnTheSampleFolder)
     EXPECT_EQ(state_.EditFilterFac.Text(), "0.95");
     // Every wire has its taper levels: the 8' drawbar's first key on TG 13
     // and an unfed wire.
+    EXPECT_TRUE(TapersAreCurrent());
     EXPECT_EQ(state_.TaperTable.Cell(1, 129), "13");
-    EXPECT_EQ(state_.TaperTable.Cell(3, 129), "255");
     EXPECT_EQ(state_.TaperTable.Cell(7, 129), "80");
     EXPECT_EQ(state_.TaperTable.Cell(3, 62), "0");
     EXPECT_GE(shows_, 1);
@@ -177,6 +195,7 @@ TEST_F(Tapering, MissingFilesStopTheStartAtTheirStep)
 TEST_F(Tapering, ResetDefaultRecoversOnceAMissingFileIsBack)
 {
     form_.FormCreate();
+    const std::string started = state_.TaperTable.Cell(3, 129);
     for (const char* name : {"GeneratorLevels.csv", "WiringData.csv"}) {
         errors_.clear();
         const std::string saved = ReadBytes(Here(name));
@@ -194,7 +213,7 @@ TEST_F(Tapering, ResetDefaultRecoversOnceAMissingFileIsBack)
         EXPECT_TRUE(errors_.empty()) << name << ": " << errors_.front();
         EXPECT_EQ(state_.GeneratorTable.RowCount(), 92) << name;
         EXPECT_EQ(state_.TaperTable.RowCount(), 641) << name;
-        EXPECT_EQ(state_.TaperTable.Cell(3, 129), "255") << name << ": taper levels calculated";
+        EXPECT_EQ(state_.TaperTable.Cell(3, 129), started) << name << ": taper levels calculated";
         EXPECT_EQ(state_.GeneratorTable.Col(), 3) << name;
         EXPECT_EQ(state_.GeneratorTable.Row(), 1) << name;
         EXPECT_EQ(state_.TaperTable.Col(), 3) << name;
@@ -280,7 +299,8 @@ TEST_F(Tapering, HeaderRowIsDrawnBoldWithTheSelectedSetInRed)
 TEST_F(Tapering, TypingIntoAGeneratorCellRecalculatesEachTime)
 {
     form_.FormCreate();
-    // TG 13 feeds the 8' drawbar's first key (taper row 129).
+    // TG 13 feeds the 8' drawbar's first key (taper row 129), here with divisor 1.
+    state_.TaperTable.SetCell(2, 129, "1");
     state_.GeneratorTable.UserSelectCell(3, 13);
     state_.GeneratorTable.UserSetEditText(3, 13, "1");
     EXPECT_EQ(state_.TaperTable.Cell(3, 129), "90");
@@ -343,6 +363,7 @@ TEST_F(Tapering, ApplyRedrawsWithTheSelectorsSetAndFillsTheFilterFactors)
 TEST_F(Tapering, DraggingAPointWritesTheLevelAndRecalculatesOnRelease)
 {
     form_.FormCreate();
+    state_.TaperTable.SetCell(2, 129, "1");  // TG 13's wire
     // Hover TG 13 (x 86), press and drag to y 170 (level 10), release there.
     form_.DrawingBoxMouseMove(false, 86, 100);
     EXPECT_EQ(state_.SelectedTg, 13);
@@ -358,6 +379,7 @@ TEST_F(Tapering, DraggingAPointWritesTheLevelAndRecalculatesOnRelease)
 TEST_F(Tapering, LoadCustomCancelledStillRecalculatesForTheSelectorsSet)
 {
     form_.FormCreate();
+    state_.TaperTable.SetCell(2, 129, "1");  // TG 13's wire
     state_.GeneratorTable.SetCell(3, 13, "1");
     state_.OpenDialog1.Run = [](FileDialog& dialog) {
         EXPECT_EQ(dialog.Title, "Open GeneratorLevels file (CSV):");
@@ -482,7 +504,9 @@ TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
     form_.FormCreate();
     ASSERT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
     ASSERT_EQ(state_.SelectedAge, 0);
-    // TG 13 at level 1 in "1955" and 2 in "1972"; 11.46 before.
+    // TG 13 at level 1 in "1955" and 2 in "1972"; 11.46 before. Its wire's
+    // divisor is 1.
+    WriteBytes(Here("WiringData.csv"), WithLine(Sample("WiringData.csv"), kWireTg13, "13,1"));
     WriteBytes(Here("custom.csv"), WithLine(Sample("GeneratorLevels.csv"), 13, "13,11.46,1,1,11.46,2,11.46,20"));
     ChooseInOpenDialog(Here("custom.csv"));
     const int showsBefore = shows_;
@@ -572,9 +596,10 @@ TEST_F(Tapering, RecapRangeMoveResynthesizesAndRecalculatesTheTapers)
     form_.FormCreate();
     for (Slider* variance : {&state_.Variance1955, &state_.Variance1961, &state_.VarianceRecap})
         variance->SetPosition(0);
-    // A reference level low enough for the taper to stay below 255, as a
-    // loaded file could hold it.
+    // A reference level low enough for the taper to stay below 255 with
+    // divisor 1, as a loaded file could hold it.
     state_.GeneratorTable.SetCell(1, 60, "1");
+    state_.TaperTable.SetCell(2, kWireTg60, "1");
     struct Case {
         int position;
         const char* level;
@@ -612,12 +637,13 @@ TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
         state_.GeneratorTable.SetTopRow(40);
         state_.TaperTable.SetTopRow(200);
         state_.HoverX = 123;
+        const std::string taper = state_.TaperTable.Cell(3, kWireTg13);
         state_.TaperTable.SetCell(3, kWireTg13, "stale");
         state_.ComboBoxDrawbarSelect.UserPick(c.drawbar);
 
         EXPECT_EQ(state_.SelectedAge, c.selector) << c.what;
         EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), c.selector) << c.what;
-        EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "255") << c.what << ": taper levels recalculated";
+        EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), taper) << c.what << ": taper levels recalculated";
         for (const CellTable* grid : {&state_.GeneratorTable, &state_.TaperTable}) {
             EXPECT_EQ(grid->Selection(), (GridRect{c.col, 1, c.col, 1})) << c.what;
             EXPECT_EQ(grid->Col(), c.col) << c.what;
