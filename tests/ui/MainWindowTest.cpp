@@ -130,15 +130,18 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
             continue;
         const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()),
                                              label->fontMetrics().height()));
-        for (const QWidget* other : widgets)
-            if (other != label && other->parentWidget() == label->parentWidget() && placed(other))
+        for (const QWidget* other : widgets) {
+            if (other != label && other->parentWidget() == label->parentWidget() && placed(other)) {
                 EXPECT_FALSE(text.intersects(other->geometry()))
                     << label->objectName().toStdString() << " runs into " << other->objectName().toStdString();
+            }
+        }
     }
     for (const QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (placed(button))
+        if (placed(button)) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                 << button->objectName().toStdString();
+        }
     }
     const auto* check = Child<QCheckBox>("CheckBoxFilterCorr");
     EXPECT_LE(check->sizeHint().width(), check->width());
