@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation fonts-wine
     locales
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -453,6 +453,11 @@ QString MainWindow::StatusText() const
     return statusBar_->currentMessage();
 }
 
+void MainWindow::ShowNote(const QString& note)
+{
+    statusBar_->showMessage(note);
+}
+
 void MainWindow::ShowHint(const QWidget* widget)
 {
     const QString hint = HintFor(widget);

@@ -35,6 +35,8 @@ public:
     static QString OwnHint(const QWidget* widget);
 
     QString StatusText() const;
+    // Shows a note in the status bar until the first hint replaces it.
+    void ShowNote(const QString& note);
 
 protected:
     void changeEvent(QEvent* event) override;

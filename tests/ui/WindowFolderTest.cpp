@@ -1,4 +1,4 @@
-// The window's command line: "zr7-tapering-designer [FOLDER]".
+// The window's command line: "zr7-tapering-designer [--menu | FOLDER]".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@ TEST(WindowArguments, TakeAtMostOneFolder)
         const char* folder;  // nullptr: none
         const char* usageError;
         bool help;
+        bool menu = false;
     } cases[] = {
         {{}, nullptr, "", false},
         {{"boards/a"}, "boards/a", "", false},
@@ -26,11 +27,15 @@ TEST(WindowArguments, TakeAtMostOneFolder)
         {{"a", "b"}, "a", "only one folder can be given", false},
         {{"--verbose"}, nullptr, "unknown option --verbose", false},
         {{"-h"}, nullptr, "", true},
+        {{"--menu"}, nullptr, "", false, true},
+        {{"--menu", "a"}, "a", "--menu takes no folder", false, true},
+        {{"--", "--menu"}, "--menu", "", false},
     };
     for (const auto& c : cases) {
         const WindowArguments read = ReadWindowArguments(c.arguments);
         EXPECT_EQ(read.UsageError, c.usageError);
         EXPECT_EQ(read.Help, c.help);
+        EXPECT_EQ(read.Menu, c.menu);
         EXPECT_EQ(read.Folder.has_value(), c.folder != nullptr);
         if (c.folder && read.Folder) {
             EXPECT_EQ(*read.Folder, c.folder);
@@ -46,9 +51,43 @@ TEST(WindowArguments, TheWindowWorksInTheFolderGiven)
     const char* argv[] = {"zr7-tapering-designer", path.c_str()};
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_FALSE(PrepareWindowStart(2, argv, out, err).has_value());
+    const WindowStart start = PrepareWindowStart(2, argv, {}, out, err);
+    EXPECT_FALSE(start.ExitCode.has_value());
+    EXPECT_EQ(start.Note, "");
     EXPECT_EQ(std::filesystem::current_path(), folder.Path());
     EXPECT_EQ(err.str(), "");
+}
+
+// Started from the menu, the window works in ~/zr7-tapering, made from the
+// samples the first time, and names it in the status bar. Where that folder
+// cannot be had it opens all the same, where it was started.
+TEST(WindowArguments, TheMenuStartWorksInItsOwnFolder)
+{
+    TempFolder folder;
+    WorkingDirectory restore(folder.Path());
+    const std::filesystem::path samples = ZR7_EXAMPLES_DIR;
+    const char* argv[] = {"zr7-tapering-designer", "--menu"};
+    struct {
+        const char* what;
+        std::filesystem::path samples;
+        std::filesystem::path workingFolder;
+        bool complains;
+    } cases[] = {
+        {"samples missing", folder.Path() / "none", folder.Path(), true},
+        {"first start", samples, folder.Path() / "zr7-tapering", false},
+        {"the folder is there", folder.Path() / "none", folder.Path() / "zr7-tapering", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::current_path(folder.Path());
+        std::ostringstream out;
+        std::ostringstream err;
+        const WindowStart start = PrepareWindowStart(2, argv, {folder.Path().string(), c.samples.string()}, out, err);
+        EXPECT_FALSE(start.ExitCode.has_value()) << c.what;
+        EXPECT_EQ(std::filesystem::current_path(), c.workingFolder) << c.what;
+        EXPECT_EQ(start.Note, "Working folder: " + c.workingFolder.string()) << c.what;
+        EXPECT_EQ(err.str().empty(), !c.complains) << c.what << ": " << err.str();
+    }
+    EXPECT_EQ(ReadBytes(folder / "zr7-tapering/WiringData.csv"), ReadBytes((samples / "WiringData.csv").string()));
 }
 
 // A folder that is not there ends the program with a message before any
