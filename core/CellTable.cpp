@@ -204,6 +204,30 @@ void CellTable::UserSetEditText(int col, int row, const std::string& text)
         OnSetEditText(col, row, text);
 }
 
+TableContents CellTable::Contents() const
+{
+    return TableContents{rowCount_, fixedRows_, store_};
+}
+
+void CellTable::RestoreContents(const TableContents& contents)
+{
+    store_ = contents.Texts;
+    rowCount_ = std::max(1, contents.RowCount);
+    fixedRows_ = std::clamp(contents.FixedRows, 0, rowCount_ - 1);
+    topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+    const int col = std::clamp(col_, fixedCols_, colCount_ - 1);
+    const int row = std::clamp(row_, fixedRows_, rowCount_ - 1);
+    const bool moved = col != col_ || row != row_;
+    if (moved) {
+        col_ = anchorCol_ = col;
+        row_ = anchorRow_ = row;
+    }
+    Tell(TableChange::Layout);
+    Tell(TableChange::Cells);
+    if (moved)
+        Tell(TableChange::Current);
+}
+
 void CellTable::LeaveCurrentFor(int col, int row) const
 {
     if (col != col_ || row != row_)

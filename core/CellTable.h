@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/GridRect.h"
+#include "core/TableContents.h"
 
 namespace zr7 {
 
@@ -80,6 +81,14 @@ public:
     void UserClick();
     // A user's edit of a cell in place: stores the text, then OnSetEditText.
     void UserSetEditText(int col, int row, const std::string& text);
+
+    // A copy of the texts, row count and header rows.
+    TableContents Contents() const;
+    // Puts back a copy taken earlier, exactly, without running any handler.
+    // The current cell stays where it is while it is still a data cell, and
+    // otherwise moves quietly to the nearest one. The views are told to show
+    // the new contents; an open in-place editor is not closed.
+    void RestoreContents(const TableContents& contents);
 
     // Handlers of the window, bound at creation.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;

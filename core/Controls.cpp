@@ -14,13 +14,19 @@ void Control::SetEnabled(bool enabled)
 
 void Slider::SetPosition(int position)
 {
+    const int before = position_;
+    RestorePosition(position);
+    if (position_ != before && OnChange)
+        OnChange(*this);
+}
+
+void Slider::RestorePosition(int position)
+{
     position = std::clamp(position, min_, max_);
     if (position == position_)
         return;
     position_ = position;
     Tell();
-    if (OnChange)
-        OnChange(*this);
 }
 
 void EditField::SetText(const std::string& text)

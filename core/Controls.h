@@ -41,6 +41,8 @@ public:
     // Clamped into Min..Max, never an error; OnChange runs if the clamped
     // value differs from the old position. A user's move goes the same way.
     void SetPosition(int position);
+    // Puts back an earlier position, clamped, without running OnChange.
+    void RestorePosition(int position);
 
     std::function<void(Slider&)> OnChange;
 

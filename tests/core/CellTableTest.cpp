@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,74 @@ TEST(CellTable, ViewIsToldWhatToShowAgain)
     table.Repaint();
     EXPECT_EQ(changes, (std::vector<TableChange>{TableChange::Cells, TableChange::Leaving, TableChange::Current,
                                                  TableChange::RepaintNow}));
+}
+
+// A copy put back restores texts, row count and header rows exactly, runs no
+// handler, and keeps the current cell while it is still a data cell.
+TEST(CellTable, RestoredContentsAreExactAndQuiet)
+{
+    CellTable table(8, 10, 3, 1);
+    table.SetCell(4, 2, "12");
+    table.SetCell(5, 30, "hidden");
+    table.UserSelectCell(4, 5);
+    const TableContents original = table.Contents();
+
+    // A failed load's shape: one row, no header row, other texts.
+    table.SetRowCount(1);
+    table.SetCell(4, 2, "");
+    table.SetCell(6, 0, "x");
+    table.SetSelection(SingleCell(6, 0));
+    const TableContents failed = table.Contents();
+    EXPECT_FALSE(SameContents(original, failed));
+
+    Recorder recorder;
+    recorder.Attach(table);
+    std::vector<TableChange> changes;
+    table.OnViewChange = [&](TableChange change) { changes.push_back(change); };
+    table.RestoreContents(original);
+    EXPECT_TRUE(SameContents(table.Contents(), original));
+    EXPECT_EQ(table.RowCount(), 10);
+    EXPECT_EQ(table.FixedRows(), 1);
+    EXPECT_EQ(table.Cell(4, 2), "12");
+    EXPECT_EQ(table.Cell(5, 30), "hidden");
+    EXPECT_EQ(table.Cell(6, 0), "");
+    EXPECT_EQ(table.Row(), 1) << "row 0 became a header row: the nearest data row";
+    EXPECT_EQ(table.Col(), 6) << "a valid column stays";
+    EXPECT_EQ(table.Selection(), SingleCell(6, 1));
+    EXPECT_TRUE(recorder.events.empty());
+
+    table.UserSelectCell(4, 8);
+    recorder.events.clear();
+    changes.clear();
+    table.RestoreContents(failed);
+    EXPECT_EQ(table.RowCount(), 1);
+    EXPECT_EQ(table.FixedRows(), 0);
+    EXPECT_EQ(table.Row(), 0);
+    table.RestoreContents(original);
+    EXPECT_EQ(table.Row(), 1) << "moved quietly, not back to where it was before";
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), TableChange::Leaving), 0);
+}
+
+TEST(TableContents, UnwrittenCellsEqualEmptyOnesAndTheFirstChangeIsFoundRowByRow)
+{
+    TableContents a{5, 1, {{"TG#"}, {"", "", ""}}};
+    TableContents b{5, 1, {{"TG#", ""}}};
+    EXPECT_TRUE(SameContents(a, b));
+    EXPECT_FALSE(FirstChangedCell(a, b));
+    b.RowCount = 6;
+    EXPECT_FALSE(SameContents(a, b)) << "row count";
+    b.RowCount = 5;
+    b.FixedRows = 0;
+    EXPECT_FALSE(SameContents(a, b)) << "header rows";
+    b.FixedRows = 1;
+    b.Texts.resize(4);
+    b.Texts[3] = {"", "", "x"};
+    b.Texts[2] = {"", "y"};
+    const auto changed = FirstChangedCell(a, b);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Col, 1);
+    EXPECT_EQ(changed->Row, 2);
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ TEST(Slider, ClampsAndNotifiesOnlyOnARealChange)
         EXPECT_EQ(range.Position(), step.position) << step.written;
     }
     EXPECT_EQ(seen, (std::vector<int>{150, 25, 100}));
+
+    // Putting back an earlier position clamps and shows it, but never notifies.
+    int shown = 0;
+    range.OnViewChange = [&] { ++shown; };
+    range.RestorePosition(40);
+    range.RestorePosition(10);
+    EXPECT_EQ(range.Position(), 25);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(Controls, EditAndCheckBoxNotifyOnChangeOnly)
