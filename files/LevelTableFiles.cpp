@@ -79,7 +79,7 @@ bool ChooseCustomLevelsFile(DesignerState& state)
     return true;
 }
 
-void SaveCustomLevels(DesignerState& state)
+bool SaveCustomLevels(DesignerState& state)
 {
     FileDialog& dialog = state.SaveDialog1;
     dialog.DefaultExt = "*.csv";
@@ -87,7 +87,7 @@ void SaveCustomLevels(DesignerState& state)
     dialog.FileName = "GeneratorLevels_0.csv";
     dialog.FilterIndex = 2;
     if (!dialog.Execute())
-        return;
+        return false;
 
     const CellTable& generators = state.GeneratorTable;
     std::vector<std::string> lines;
@@ -95,6 +95,7 @@ void SaveCustomLevels(DesignerState& state)
     for (int r = 0; r < generators.RowCount(); ++r)
         lines.push_back(CommaText(generators.Rows(r)));
     ReplaceFile(dialog.FileName, EncodeTextLines(lines), WriteErrors::Create);
+    return true;
 }
 
 }  // namespace zr7

@@ -25,7 +25,7 @@ bool ChooseCustomLevelsFile(DesignerState& state);
 // "Save Custom": sets up SaveDialog1, shows it and writes the generator table
 // as comma text to the chosen file. Nothing happens when cancelled. A file that
 // cannot be written fails with "Datei "%s" kann nicht erstellt werden. %s" and
-// leaves an existing file as it was.
-void SaveCustomLevels(DesignerState& state);
+// leaves an existing file as it was. True when the file was written.
+bool SaveCustomLevels(DesignerState& state);
 
 }  // namespace zr7

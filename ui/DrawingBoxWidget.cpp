@@ -42,6 +42,13 @@ void DrawingBoxWidget::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, image_);
 }
 
+void DrawingBoxWidget::mousePressEvent(QMouseEvent* event)
+{
+    buttonsHeld_ = event->buttons() != Qt::NoButton;
+    if (OnMouseDown)
+        OnMouseDown();
+}
+
 void DrawingBoxWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = PixelAt(event->position());
@@ -51,6 +58,7 @@ void DrawingBoxWidget::mouseMoveEvent(QMouseEvent* event)
 
 void DrawingBoxWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    buttonsHeld_ = event->buttons() != Qt::NoButton;
     const QPoint pos = PixelAt(event->position());
     if (OnMouseUp)
         OnMouseUp(pos.x(), pos.y());

@@ -23,14 +23,21 @@ public:
     // Bound by the window to the graph's mouse handlers.
     std::function<void(bool leftButtonHeld, int x, int y)> OnMouseMove;
     std::function<void(int x, int y)> OnMouseUp;
+    // A button went down over the graph; no handler of the graph's own.
+    std::function<void()> OnMouseDown;
+
+    // Whether a mouse button is held after a press on the graph.
+    bool ButtonsHeld() const { return buttonsHeld_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;
+    bool buttonsHeld_ = false;
 };
 
 }  // namespace zr7

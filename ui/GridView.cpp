@@ -214,10 +214,8 @@ void GridView::OnTableChange(TableChange change)
     // error there stops the running action.
     switch (change) {
     case TableChange::Leaving:
-        if (editorOpen_) {
-            const EditorEnd end = HideEditor();
-            table_.UserSetEditText(end.col, end.row, end.text);
-        }
+        if (editorOpen_)
+            ReportEditorEnd(HideEditor());
         break;
     case TableChange::Cells:
         SyncEditorText();
@@ -344,6 +342,8 @@ void GridView::OpenEditor(bool selectAll)
 {
     if (kind_ != Kind::Editable || !IsDataCell(table_.Col(), table_.Row()))
         return;
+    if (OnEditorOpened)
+        OnEditorOpened();
     editorCol_ = table_.Col();
     editorRow_ = table_.Row();
     editorOpen_ = true;
@@ -362,7 +362,20 @@ bool GridView::CloseEditor()
     if (!editorOpen_)
         return true;
     const EditorEnd end = HideEditor();
-    return Act([this, &end] { table_.UserSetEditText(end.col, end.row, end.text); });
+    return Act([this, &end] { ReportEditorEnd(end); });
+}
+
+void GridView::ReportEditorEnd(const EditorEnd& end)
+{
+    try {
+        table_.UserSetEditText(end.col, end.row, end.text);
+    } catch (...) {
+        if (OnEditorClosed)
+            OnEditorClosed();
+        throw;
+    }
+    if (OnEditorClosed)
+        OnEditorClosed();
 }
 
 GridView::EditorEnd GridView::HideEditor()

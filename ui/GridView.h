@@ -57,6 +57,15 @@ public:
     bool EditorOpen() const { return editorOpen_; }
     QLineEdit* Editor() const { return editor_; }
 
+    // Closes an open editor; its text goes to the table once more as the
+    // user's edit, run as an action of its own. False when that action failed.
+    bool CloseEditor();
+
+    // Told when the in-place editor opens on a cell, and when it has closed
+    // after its last edit-text event ran (also when that event failed).
+    std::function<void()> OnEditorOpened;
+    std::function<void()> OnEditorClosed;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,15 +94,15 @@ private:
 
     // In-place editor of the editable grid.
     void OpenEditor(bool selectAll);
-    // Closes an open editor; its text goes to the table once more as the
-    // user's edit, run as an action of its own.
-    bool CloseEditor();
     struct EditorEnd {
         int col;
         int row;
         std::string text;
     };
     EditorEnd HideEditor();
+    // The closing edit-text event of a hidden editor, then OnEditorClosed,
+    // which comes also when the event fails.
+    void ReportEditorEnd(const EditorEnd& end);
     void PlaceEditor();
     void SyncEditorText();
 

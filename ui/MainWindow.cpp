@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <initializer_list>
@@ -18,6 +20,7 @@
 #include "calc/NumberText.h"
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
+#include "ui/EditHistory.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/GridView.h"
 #include "ui/Tapering.h"
@@ -146,7 +149,11 @@ QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, const ch
 
 }  // namespace
 
-MainWindow::MainWindow(TForm5& form, QWidget* parent) : QWidget(parent), form_(form)
+MainWindow::MainWindow(TForm5& form, QWidget* parent)
+    : QWidget(parent),
+      form_(form),
+      history_(std::make_unique<EditHistory>(form.State.GeneratorTable,
+                                             [this] { form_.Act([this] { form_.RefreshRestoredLevels(); }); }))
 {
     setWindowTitle(Text("ZR7 Tapering Designer"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -167,6 +174,7 @@ MainWindow::MainWindow(TForm5& form, QWidget* parent) : QWidget(parent), form_(f
 
     BindModels();
     BindForm();
+    BindHistory();
     SetTabOrder();
     qApp->installEventFilter(this);
 }
@@ -336,12 +344,27 @@ void MainWindow::BindModels()
     const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
     const auto child = [this](const char* name) { return findChild<QWidget*>(Text(name)); };
 
-    const std::pair<const char*, Slider*> sliders[] = {
-        {"Range1955", &s.Range1955}, {"Variance1955", &s.Variance1955}, {"Range1961", &s.Range1961},
-        {"Variance1961", &s.Variance1961}, {"RangeRecap", &s.RangeRecap}, {"VarianceRecap", &s.VarianceRecap},
+    // Each slider's changes are steps of the history, told apart by its place here.
+    const struct {
+        const char* name;
+        const char* label;
+        Slider* model;
+    } sliders[] = {
+        {"Range1955", "Range 1955", &s.Range1955},     {"Variance1955", "Variance 1955", &s.Variance1955},
+        {"Range1961", "Range 1961", &s.Range1961},     {"Variance1961", "Variance 1961", &s.Variance1961},
+        {"RangeRecap", "Range Recap", &s.RangeRecap}, {"VarianceRecap", "Variance Recap", &s.VarianceRecap},
     };
-    for (const auto& [name, model] : sliders)
-        BindSlider(*qobject_cast<QScrollBar*>(child(name)), *model, actor);
+    int sliderId = 0;
+    for (const auto& slider : sliders) {
+        const QString text = QStringLiteral("move of ") + Text(slider.label);
+        Slider* model = slider.model;
+        const Actor recorded = [this, model, id = sliderId++, text](const std::function<void()>& action) {
+            bool done = false;
+            history_->RunSliderStep(*model, id, text, [&] { done = form_.Act(action); });
+            return done;
+        };
+        BindSlider(*qobject_cast<QScrollBar*>(child(slider.name)), *model, recorded);
+    }
 
     const std::pair<const char*, EditField*> edits[] = {
         {"EditScale1", &s.EditScale1}, {"EditScale2", &s.EditScale2}, {"EditScale3", &s.EditScale3},
@@ -384,13 +407,13 @@ void MainWindow::BindForm()
     drawingBox_->OnMouseMove = [this](bool leftHeld, int x, int y) {
         form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); });
     };
-    drawingBox_->OnMouseUp = [this](int x, int y) { form_.Act([this, x, y] { form_.DrawingBoxMouseUp(x, y); }); };
+    drawingBox_->OnMouseUp = [this](int x, int y) {
+        form_.Act([this, x, y] { form_.DrawingBoxMouseUp(x, y); });
+        if (!drawingBox_->ButtonsHeld())
+            history_->EndDrag();
+    };
 
     const std::pair<const char*, void (TForm5::*)()> buttons[] = {
-        {"ButtonResetDefaults", &TForm5::ButtonResetDefaultsClick},
-        {"ButtonLoadCustom", &TForm5::ButtonLoadCustomClick},
-        {"Button4", &TForm5::Button4Click},
-        {"ButtonCalcTaper", &TForm5::ButtonCalcTaperClick},
         {"ButtonFIRconvert", &TForm5::ButtonFIRconvertClick},
         {"Button5", &TForm5::Button5Click},
         {"ButtonSaveTaper", &TForm5::ButtonSaveTaper1955Click},
@@ -404,6 +427,103 @@ void MainWindow::BindForm()
         connect(button, &QPushButton::clicked, this,
                 [this, handler = handler] { form_.Act([this, handler] { (form_.*handler)(); }); });
     }
+}
+
+// The buttons that change the generator table are steps of the history; so
+// are the cell edits, the drags on the graph and the sliders (BindModels).
+void MainWindow::BindHistory()
+{
+    const auto onClick = [this](const char* name, std::function<void()> run) {
+        connect(findChild<QPushButton*>(Text(name)), &QPushButton::clicked, this, std::move(run));
+    };
+    onClick("ButtonResetDefaults", [this] {
+        history_->RunLoadStep(QStringLiteral("Reset Default"),
+                              [this] { return form_.Act([this] { form_.ButtonResetDefaultsClick(); }); });
+    });
+    onClick("ButtonLoadCustom", [this] {
+        history_->RunLoadStep(QStringLiteral("Load Custom"), [this] {
+            bool loaded = false;
+            return form_.Act([this, &loaded] { loaded = form_.ButtonLoadCustomClick(); }) && loaded;
+        });
+    });
+    onClick("ButtonCalcTaper", [this] {
+        history_->RunStep(QStringLiteral("Apply"), [this] { form_.Act([this] { form_.ButtonCalcTaperClick(); }); });
+    });
+    onClick("Button4", [this] { SaveCustom(); });
+
+    generatorGrid_->OnEditorOpened = [this] { history_->BeginCellEdit(); };
+    generatorGrid_->OnEditorClosed = [this] { history_->EndCellEdit(); };
+    drawingBox_->OnMouseDown = [this] { history_->BeginDrag(); };
+
+    const auto shortcut = [this](QKeyCombination keys, bool back) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [this, back] { StepThroughHistory(back); });
+    };
+    shortcut(Qt::CTRL | Qt::Key_Z, true);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, false);
+    shortcut(Qt::CTRL | Qt::Key_Y, false);
+
+    AskToSaveChanges = [this] { return AskAboutUnsavedChanges(this); };
+}
+
+namespace {
+
+// The line edit with the keyboard focus, when the user can type in it.
+QLineEdit* FocusedTextEditor()
+{
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return edit && !edit->isReadOnly() ? edit : nullptr;
+}
+
+}  // namespace
+
+void MainWindow::StepThroughHistory(bool back)
+{
+    if (QLineEdit* edit = FocusedTextEditor()) {
+        back ? edit->undo() : edit->redo();
+        return;
+    }
+    // While a point is dragged the graph writes levels: no step goes back.
+    if (drawingBox_->ButtonsHeld())
+        return;
+    // An edit in progress is finished first, so that it is a step of its own.
+    generatorGrid_->CloseEditor();
+    const QString text = back ? history_->Undo() : history_->Redo();
+    if (!text.isEmpty())
+        statusBar_->showMessage((back ? QStringLiteral("Undo: ") : QStringLiteral("Redo: ")) + text);
+}
+
+bool MainWindow::SaveCustom()
+{
+    // What is being typed or dragged is part of what gets saved.
+    history_->RecordOpenGestures();
+    bool written = false;
+    form_.Act([this, &written] { written = form_.Button4Click(); });
+    if (written)
+        history_->MarkSaved();
+    return written;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    history_->RecordOpenGestures();
+    bool close = true;
+    if (history_->Changed()) {
+        switch (AskToSaveChanges ? AskToSaveChanges() : UnsavedChoice::Discard) {
+        case UnsavedChoice::SaveCustom:
+            close = SaveCustom();
+            break;
+        case UnsavedChoice::Discard:
+            break;
+        case UnsavedChoice::Cancel:
+            close = false;
+            break;
+        }
+    }
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::SetTabOrder()

@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "ui/UnsavedChangesQuestion.h"
 
 class QStatusBar;
 class QTabWidget;
@@ -9,6 +13,7 @@ class QTabWidget;
 namespace zr7 {
 
 class DrawingBoxWidget;
+class EditHistory;
 class GridView;
 class TForm5;
 
@@ -38,8 +43,13 @@ public:
     // Shows a note in the status bar until the first hint replaces it.
     void ShowNote(const QString& note);
 
+    // Asked when the window closes while the generator table has unsaved
+    // manual changes; bound to the real question box, tests bind a fake.
+    std::function<UnsavedChoice()> AskToSaveChanges;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,10 +59,19 @@ private:
     void BuildSaveArea();
     void BindModels();
     void BindForm();
+    void BindHistory();
     void SetTabOrder();
     void ShowHint(const QWidget* widget);
 
+    // Ctrl+Z (back) and Ctrl+Shift+Z or Ctrl+Y: a text editor with the focus
+    // undoes or redoes its own text; elsewhere the generator table's history
+    // goes one step back or forth, and the status bar says which step.
+    void StepThroughHistory(bool back);
+    // "Save Custom"; true when the file was written.
+    bool SaveCustom();
+
     TForm5& form_;
+    std::unique_ptr<EditHistory> history_;
     QTabWidget* pages_ = nullptr;
     GridView* generatorGrid_ = nullptr;
     GridView* taperGrid_ = nullptr;

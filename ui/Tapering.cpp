@@ -94,6 +94,13 @@ void TForm5::GraphRefresh(int setIndex)
     RedrawGraph(State, Graph, setIndex);
 }
 
+void TForm5::RefreshRestoredLevels()
+{
+    TaperRefresh(State.SelectedAge);
+    State.GeneratorTable.Repaint();
+    State.TaperTable.Repaint();
+}
+
 // ---- Buttons ---------------------------------------------------------------
 
 void TForm5::ButtonResetDefaultsClick()
@@ -102,15 +109,16 @@ void TForm5::ButtonResetDefaultsClick()
                                       [this](int setIndex) { RedrawGraph(State, Graph, setIndex); }});
 }
 
-void TForm5::ButtonLoadCustomClick()
+bool TForm5::ButtonLoadCustomClick()
 {
-    ChooseCustomLevelsFile(State);
+    const bool loaded = ChooseCustomLevelsFile(State);
     TaperRefresh(State.ComboBoxShowAge.ItemIndex());
+    return loaded;
 }
 
-void TForm5::Button4Click()
+bool TForm5::Button4Click()
 {
-    SaveCustomLevels(State);
+    return SaveCustomLevels(State);
 }
 
 void TForm5::ButtonSaveTaper1955Click()

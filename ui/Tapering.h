@@ -39,8 +39,8 @@ public:
 
     // Buttons.
     void ButtonResetDefaultsClick();
-    void ButtonLoadCustomClick();
-    void Button4Click();                  // "Save Custom"
+    bool ButtonLoadCustomClick();         // true when a file was loaded
+    bool Button4Click();                  // "Save Custom"; true when the file was written
     void ButtonSaveTaper1955Click();
     void ButtonSaveTaper1961Click();
     void ButtonSaveTaper1972Click();
@@ -74,6 +74,10 @@ public:
     // The two recurring refreshes for a set index.
     void TaperRefresh(int setIndex);
     void GraphRefresh(int setIndex);
+
+    // After the generator table was put back to an earlier state: what an
+    // edit of a cell runs, then both grids repainted.
+    void RefreshRestoredLevels();
 
 private:
     void BindHandlers();

@@ -166,7 +166,7 @@ TEST_F(LevelTableFiles, SaveCustomWritesCommaTextInTheCodePageAndReadsBack)
         state.GeneratorTable.SetCell(c, 1, edited[static_cast<size_t>(c)]);
 
     Answer(state.SaveDialog1, std::nullopt);
-    SaveCustomLevels(state);
+    EXPECT_FALSE(SaveCustomLevels(state));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->Title, "Save GeneratorLevels file (CSV)");
     EXPECT_EQ(shown->DefaultExt, "*.csv");
@@ -175,7 +175,7 @@ TEST_F(LevelTableFiles, SaveCustomWritesCommaTextInTheCodePageAndReadsBack)
     EXPECT_FALSE(std::filesystem::exists(folder / "GeneratorLevels_0.csv")) << "cancelled: nothing written";
 
     Answer(state.SaveDialog1, folder / "saved.csv");
-    SaveCustomLevels(state);
+    EXPECT_TRUE(SaveCustomLevels(state));
     EXPECT_EQ(ReadBytes(folder / "saved.csv"),
               "TG#,\"Ref B3\",FiltC,1955,1961,1972,Recap,Test\r\n"
               "1,\"1,5\",1,\x80,?,,\"a b\",\"q\"\"\"\r\n");

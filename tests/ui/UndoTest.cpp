@@ -1,0 +1,470 @@
+// Undo and redo of the generator table, and the question when the window
+// closes with unsaved changes: the real window, offscreen, on a working
+// folder holding the sample files, driven by mouse and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTabWidget>
+#include <QTimer>
+#include <cctype>
+#include <filesystem>
+
+#include "calc/NumberText.h"
+#include "graph/GraphCoordinates.h"
+#include "ui/DrawingBoxWidget.h"
+#include "ui/GridView.h"
+#include "ui/MainWindow.h"
+#include "ui/TaperingTestSupport.h"
+
+namespace zr7::testing {
+namespace {
+
+class WindowTest : public SampleFolderTest {
+protected:
+    WindowTest()
+    {
+        SetDecimalSeparator(".");
+        window_ = std::make_unique<MainWindow>(form_);
+        form_.Errors.Show = [this](const std::string&, const std::string& text) { errors_.push_back(text); };
+        window_->AskToSaveChanges = [this] {
+            ++questions_;
+            return answer_;
+        };
+        state_.SaveDialog1.Run = [this](FileDialog& dialog) {
+            if (saveAs_.empty())
+                return false;
+            dialog.FileName = saveAs_;
+            return true;
+        };
+        form_.FormCreate();
+        window_->activateWindow();
+        active_ = QTest::qWaitForWindowActive(window_.get());
+    }
+
+    void SetUp() override { ASSERT_TRUE(active_) << "shortcuts need the active window"; }
+
+    template <typename W = QWidget>
+    W* Child(const char* name) const
+    {
+        W* widget = window_->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    GridView* Grid() const { return Child<GridView>("StringGridGeneratorLevels"); }
+    DrawingBoxWidget* Box() const { return Child<DrawingBoxWidget>("DrawingBox"); }
+
+    // A key as the user presses it: to the widget with the focus, through
+    // the window's shortcuts.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+    static void RedoShiftZ() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    static void RedoY() { Key(Qt::Key_Y, Qt::ControlModifier); }
+
+    void ClickCell(int col, int row)
+    {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Grid()->CellRect(col, row).center());
+    }
+
+    // A press selects the cell, one more opens its editor; the text is typed
+    // key by key and Return closes the editor. The editor is left open when
+    // close is false.
+    void TypeIntoCell(int col, int row, const QString& text, bool close = true)
+    {
+        if (state_.GeneratorTable.Col() != col || state_.GeneratorTable.Row() != row)
+            ClickCell(col, row);
+        ClickCell(col, row);
+        ASSERT_TRUE(Grid()->EditorOpen());
+        QTest::keyClicks(Grid()->Editor(), text);
+        if (close)
+            QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+    }
+
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        const QPointF pos(x, y);
+        QMouseEvent event(type, pos, Box()->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(Box(), &event);
+    }
+
+    // Hover a TG, press, drag through heights and release at the last one.
+    void DragPoint(int tg, std::initializer_list<int> heights)
+    {
+        const int x = TgToGraphX(tg);
+        Mouse(QEvent::MouseMove, x, 100, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, x, 100, Qt::LeftButton, Qt::LeftButton);
+        int y = 100;
+        for (int height : heights) {
+            y = height;
+            Mouse(QEvent::MouseMove, x + 40, y, Qt::NoButton, Qt::LeftButton);
+        }
+        Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    }
+
+    void Click(const char* button) { Child<QPushButton>(button)->click(); }
+
+    // "Load Custom" picks this file in the open dialog.
+    void LoadCustom(const std::string& path)
+    {
+        state_.OpenDialog1.Run = [path](FileDialog& dialog) {
+            dialog.FileName = path;
+            return true;
+        };
+        Click("ButtonLoadCustom");
+    }
+
+    // The sample generator file, cut after `tgs` TG lines, with TG 13's
+    // "1955" level replaced.
+    std::string CustomLevels(int tgs, const std::string& level13) const
+    {
+        const std::string sample = Sample("GeneratorLevels.csv");
+        std::string out;
+        size_t start = 0;
+        for (int line = 0; line <= tgs && start < sample.size(); ++line) {
+            const size_t end = sample.find("\r\n", start) + 2;
+            std::string text = sample.substr(start, end - start);
+            if (line == 13) {
+                size_t field = 0;
+                for (int comma = 0; comma < 3; ++comma)
+                    field = text.find(',', field) + 1;
+                text.replace(field, text.find(',', field) - field, level13);
+            }
+            out += text;
+            start = end;
+        }
+        return out;
+    }
+
+    // What the graph shows after a full refresh of the state as it stands.
+    QImage FreshGraph()
+    {
+        form_.GraphRefresh(state_.SelectedAge);
+        return Box()->Image();
+    }
+
+    std::unique_ptr<MainWindow> window_;
+    bool active_ = false;
+    UnsavedChoice answer_ = UnsavedChoice::Cancel;
+    int questions_ = 0;
+    std::string saveAs_;  // the save dialog's choice; empty: cancelled
+};
+
+// What the user sees of the data: the generator and taper tables, and the
+// position of the one slider that a step moves.
+struct Seen {
+    TableContents generator;
+    TableContents taper;
+    int range1955;
+};
+
+class UndoTest : public WindowTest {
+protected:
+    // The slider's position counts only where a step puts it back.
+    Seen Now(bool slider = true) const
+    {
+        return Seen{state_.GeneratorTable.Contents(), state_.TaperTable.Contents(),
+                    slider ? state_.Range1955.Position() : -1};
+    }
+
+    // Undo or redo put back what was seen, with the taper table and the
+    // graph following, the current cell where it was, and say so.
+    void ExpectShown(const Seen& expected, const QString& status, const std::string& what)
+    {
+        EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), expected.generator)) << what;
+        EXPECT_TRUE(SameContents(state_.TaperTable.Contents(), expected.taper)) << what;
+        if (expected.range1955 >= 0) {
+            EXPECT_EQ(state_.Range1955.Position(), expected.range1955) << what;
+            EXPECT_EQ(Child<QScrollBar>("Range1955")->value(), expected.range1955) << what;
+        }
+        EXPECT_EQ(window_->StatusText(), status) << what;
+        const QImage shown = Box()->Image();
+        EXPECT_TRUE(shown == FreshGraph()) << what << ": the graph shows the levels";
+    }
+};
+
+TEST_F(UndoTest, EachKindOfStepIsUndoneAndRedoneWithTheTaperTableAndGraphFollowing)
+{
+    const std::string shorter = Here("shorter.csv");
+    WriteBytes(shorter, CustomLevels(50, "3.25"));
+    struct Step {
+        const char* what;
+        std::function<void()> perform;
+        QString text;
+        bool setsSlider = false;  // the reset sets the sliders from the settings file
+    };
+    const Step steps[] = {
+        {"cell edit", [&] { TypeIntoCell(3, 10, "12.5"); }, "edit of TG 10, 1955"},
+        {"drag", [&] { DragPoint(20, {60, 90, 120}); }, "drag of TG 20, 1955"},
+        {"click on the graph", [&] { DragPoint(30, {}); }, "drag of TG 30, 1955"},
+        {"two moves of a slider",
+         [&] {
+             auto* range = Child<QScrollBar>("Range1955");
+             range->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+             range->triggerAction(QAbstractSlider::SliderPageStepAdd);
+         },
+         "move of Range 1955"},
+        {"Apply", [&] { Click("ButtonCalcTaper"); }, "Apply"},
+        {"Load Custom", [&] { LoadCustom(shorter); }, "Load Custom"},
+        {"Reset Default", [&] { Click("ButtonResetDefaults"); }, "Reset Default", true},
+    };
+    const Seen start = Now();
+    for (const Step& step : steps) {
+        const Seen before = Now(!step.setsSlider);
+        step.perform();
+        ASSERT_TRUE(errors_.empty()) << step.what << ": " << errors_.front();
+        const Seen after = Now(!step.setsSlider);
+        ASSERT_FALSE(SameContents(before.generator, after.generator)) << step.what;
+        const int col = state_.GeneratorTable.Col();
+        const int row = state_.GeneratorTable.Row();
+        const int hover = state_.HoverX;
+
+        Undo();
+        ExpectShown(before, "Undo: " + step.text, step.what);
+        EXPECT_EQ(state_.GeneratorTable.Col(), col) << step.what;
+        EXPECT_EQ(state_.GeneratorTable.Row(), row) << step.what;
+        EXPECT_EQ(state_.HoverX, hover) << step.what << ": no cell selection ran";
+        RedoShiftZ();
+        ExpectShown(after, "Redo: " + step.text, step.what);
+        Undo();
+        RedoY();
+        ExpectShown(after, "Redo: " + step.text, step.what);
+    }
+    EXPECT_TRUE(errors_.empty());
+
+    // Back through all of them to the start, then a hint replaces the word.
+    for (size_t i = 0; i < std::size(steps); ++i)
+        Undo();
+    ExpectShown(start, "Undo: edit of TG 10, 1955", "all undone");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(Child("Label6"), &enter);
+    EXPECT_EQ(window_->StatusText(), "");
+}
+
+// A row count restored below the current row moves the current cell into the
+// table without running the grid's handlers.
+TEST_F(UndoTest, RestoringFewerRowsMovesTheCurrentCellQuietly)
+{
+    WriteBytes(Here("shorter.csv"), CustomLevels(50, "3.25"));
+    LoadCustom(Here("shorter.csv"));
+    Undo();
+    state_.GeneratorTable.UserSelectCell(5, 80);
+    ASSERT_EQ(state_.SelectedAge, 2);
+    state_.HoverX = 7;
+    RedoY();
+    EXPECT_EQ(state_.GeneratorTable.RowCount(), 51);
+    EXPECT_EQ(state_.GeneratorTable.Col(), 5);
+    EXPECT_EQ(state_.GeneratorTable.Row(), 50);
+    EXPECT_EQ(state_.HoverX, 7) << "no cell selection ran";
+    EXPECT_EQ(state_.SelectedAge, 2);
+}
+
+// A failed action stays a step: what it changed can be undone.
+TEST_F(UndoTest, AFailedLoadCanBeUndone)
+{
+    const TableContents before = state_.GeneratorTable.Contents();
+    WriteBytes(Here("header.csv"), "TG#,\"Ref B3\",FiltC,1955,1961,1972,Recap,Test\r\n");
+    LoadCustom(Here("header.csv"));
+    ASSERT_EQ(errors_.size(), 1u);
+    ASSERT_EQ(state_.GeneratorTable.RowCount(), 1);
+    Undo();
+    EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), before));
+    EXPECT_EQ(state_.GeneratorTable.FixedRows(), 1);
+    EXPECT_EQ(window_->StatusText(), "Undo: Load Custom");
+}
+
+// Recording a step runs nothing more: "Load Custom" leaves the graph showing
+// the selector's set ("1972" after the start), not the selected set ("1955").
+TEST_F(UndoTest, RecordingAStepRunsNothing)
+{
+    ASSERT_NE(state_.ComboBoxShowAge.ItemIndex(), state_.SelectedAge);
+    WriteBytes(Here("custom.csv"), CustomLevels(91, "3.25"));
+    LoadCustom(Here("custom.csv"));
+    const QImage shown = Box()->Image();
+    form_.GraphRefresh(state_.ComboBoxShowAge.ItemIndex());
+    EXPECT_TRUE(shown == Box()->Image());
+}
+
+// Steps that changed nothing are not recorded: a cancelled "Load Custom" and
+// an edit that typed the text the cell had.
+TEST_F(UndoTest, ActionsThatChangeNothingAreNoSteps)
+{
+    TypeIntoCell(4, 5, "7");
+    state_.OpenDialog1.Run = [](FileDialog&) { return false; };
+    Click("ButtonLoadCustom");
+    TypeIntoCell(4, 5, "7");
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Undo: edit of TG 5, 1961");
+    EXPECT_NE(state_.GeneratorTable.Cell(4, 5), "7");
+}
+
+// While a text editor has the focus, the keys undo and redo its own text;
+// elsewhere they reach the history, which first closes an open editor.
+TEST_F(UndoTest, TextEditorsKeepTheirOwnUndo)
+{
+    TypeIntoCell(3, 4, "9");
+    const std::string six = state_.GeneratorTable.Cell(3, 6);
+    TypeIntoCell(3, 6, "8", false);
+    ASSERT_TRUE(Grid()->Editor()->hasFocus());
+    Undo();
+    EXPECT_TRUE(Grid()->EditorOpen());
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 6), six) << "the editor's text went back, and the cell with it";
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 4), "9") << "the earlier edit stays";
+    RedoY();
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 6), "8");
+
+    Child("Range1955")->setFocus();
+    ASSERT_TRUE(Grid()->EditorOpen());
+    Undo();
+    EXPECT_FALSE(Grid()->EditorOpen());
+    EXPECT_EQ(window_->StatusText(), "Undo: edit of TG 6, 1955");
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 6), six);
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 4), "9");
+
+    Child<QTabWidget>("PageControl1")->setCurrentIndex(kPageTaperingLevels);
+    auto* factor = Child<QLineEdit>("EditFilterFac");
+    const std::string text = state_.EditFilterFac.Text();
+    factor->setFocus();
+    QTest::keyClick(factor, Qt::Key_End);
+    QTest::keyClicks(factor, "5");
+    ASSERT_EQ(state_.EditFilterFac.Text(), text + "5");
+    Undo();
+    EXPECT_EQ(state_.EditFilterFac.Text(), text);
+    RedoShiftZ();
+    EXPECT_EQ(state_.EditFilterFac.Text(), text + "5");
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 6), six);
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 4), "9");
+}
+
+TEST_F(UndoTest, SaveCustomAfterUndoingAnEditWritesTheBytesOfBefore)
+{
+    saveAs_ = Here("before.csv");
+    Click("Button4");
+    TypeIntoCell(5, 12, "4.5");
+    DragPoint(14, {150});
+    Undo();
+    Undo();
+    saveAs_ = Here("undone.csv");
+    Click("Button4");
+    EXPECT_EQ(ReadBytes(Here("undone.csv")), ReadBytes(Here("before.csv")));
+    RedoY();
+    ASSERT_EQ(state_.GeneratorTable.Cell(5, 12), "4.5");
+    saveAs_ = Here("redone.csv");
+    Click("Button4");
+    EXPECT_NE(ReadBytes(Here("redone.csv")), ReadBytes(Here("before.csv")));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// The real question box: its texts and buttons.
+TEST_F(WindowTest, TheCloseQuestionAsksWithItsThreeButtons)
+{
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen << box->windowTitle() << box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen << button->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "Cancel")
+                button->click();
+    });
+    EXPECT_EQ(AskAboutUnsavedChanges(window_.get()), UnsavedChoice::Cancel);
+    seen.sort();
+    QStringList expected{"ZR7 Tapering/TG Editor", "The generator table has changes that have not been saved.",
+                         QString::fromUtf8("Save Custom\u2026"), "Discard", "Cancel"};
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
+
+// What closing the window does after the user's actions: whether it asks,
+// what the answer does, and whether the window closes.
+struct CloseCase {
+    const char* what;
+    const char* actions;  // e: a cell edit, o: one left open, s: "Save Custom", u: undo, r: redo
+    UnsavedChoice answer;
+    const char* saveAs;  // the save dialog's choice when asked; "" cancels
+    bool asked;
+    bool closes;
+};
+
+class CloseTest : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, ClosingAsksOnlyAfterUnsavedManualChanges)
+{
+    const CloseCase& c = GetParam();
+    std::filesystem::create_directory(Here("folder.csv"));
+    // Synthesis is no manual change.
+    Child<QScrollBar>("VarianceRecap")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Click("ButtonCalcTaper");
+    std::string edits = "3.5";
+    for (const char* action = c.actions; *action; ++action) {
+        switch (*action) {
+        case 'e':
+        case 'o':
+            TypeIntoCell(6, 3, QString::fromStdString(edits), *action == 'e');
+            edits += "1";
+            break;
+        case 's':
+            saveAs_ = Here("first.csv");
+            Click("Button4");
+            break;
+        case 'u':
+            Undo();
+            break;
+        case 'r':
+            RedoY();
+            break;
+        }
+    }
+    answer_ = c.answer;
+    saveAs_ = c.saveAs[0] ? Here(c.saveAs) : "";
+    const std::string settings = ReadBytes(Here("ZR75_tapering.ini"));
+
+    window_->close();
+    EXPECT_EQ(questions_, c.asked ? 1 : 0);
+    EXPECT_EQ(window_->isVisible(), !c.closes);
+    EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), settings) << "closing alone writes no settings";
+    if (c.answer == UnsavedChoice::SaveCustom && std::string(c.saveAs) == "saved.csv") {
+        ASSERT_EQ(state_.GeneratorTable.Cell(6, 3), "3.5");
+        saveAs_ = Here("again.csv");
+        form_.Button4Click();
+        EXPECT_EQ(ReadBytes(Here("saved.csv")), ReadBytes(Here("again.csv"))) << "the table with the edit";
+        window_->show();
+        window_->close();
+        EXPECT_EQ(questions_, 1) << "saved: no question any more";
+    }
+    EXPECT_EQ(errors_.size(), std::string(c.saveAs) == "folder.csv" ? 1u : 0u);
+}
+
+const CloseCase kCloseCases[] = {
+    {"no manual change", "", UnsavedChoice::Cancel, "", false, true},
+    {"edit undone", "eu", UnsavedChoice::Cancel, "", false, true},
+    {"edit saved", "es", UnsavedChoice::Cancel, "", false, true},
+    {"edit saved, undone and redone", "esur", UnsavedChoice::Cancel, "", false, true},
+    {"edit after the save", "ese", UnsavedChoice::Cancel, "", true, false},
+    {"edit still being typed", "o", UnsavedChoice::Cancel, "", true, false},
+    {"edit, Discard", "e", UnsavedChoice::Discard, "", true, true},
+    {"edit, Cancel", "e", UnsavedChoice::Cancel, "", true, false},
+    {"edit, Save Custom", "e", UnsavedChoice::SaveCustom, "saved.csv", true, true},
+    {"edit, Save Custom cancelled", "e", UnsavedChoice::SaveCustom, "", true, false},
+    {"edit, Save Custom fails", "e", UnsavedChoice::SaveCustom, "folder.csv", true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Outcomes, CloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace zr7::testing

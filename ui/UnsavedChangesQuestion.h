@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace zr7 {
+
+// The answers to the question asked when the window closes with unsaved
+// changes of the generator table.
+enum class UnsavedChoice { SaveCustom, Discard, Cancel };
+
+// Asks, modal over the window: "The generator table has changes that have not
+// been saved." with the buttons "Save Custom…", "Discard" and "Cancel". Escape
+// and closing the box are "Cancel".
+UnsavedChoice AskAboutUnsavedChanges(QWidget* parent);
+
+}  // namespace zr7
