@@ -1,0 +1,97 @@
+// Speed of undo and redo and of recording steps, with the real window
+// attached (offscreen), started on the sample working folder.
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QScrollBar>
+#include <QShortcut>
+#include <filesystem>
+#include <optional>
+
+#include <benchmark/benchmark.h>
+
+#include "ui/MainWindow.h"
+#include "ui/Tapering.h"
+
+namespace {
+
+using namespace zr7;
+
+// The window on the sample folder, as the program starts it.
+struct Window {
+    Window()
+    {
+        const auto saved = std::filesystem::current_path();
+        std::filesystem::current_path(ZR7_EXAMPLES_DIR);
+        window.emplace(form);
+        form.FormCreate();
+        std::filesystem::current_path(saved);
+        range = window->findChild<QScrollBar*>("Range1955");
+    }
+
+    // The window's own shortcut for the keys, as a key press would run it.
+    void Press(const QKeySequence& keys)
+    {
+        for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+            if (shortcut->key() == keys)
+                emit shortcut->activated();
+    }
+
+    TForm5 form;
+    std::optional<MainWindow> window;
+    QScrollBar* range = nullptr;
+};
+
+// One slider step as the user makes it, recorded in the history: synthesis,
+// taper levels, graph, and the step merged into the slider's last one.
+void BM_SliderStepRecorded(benchmark::State& bench)
+{
+    Window w;
+    bool up = true;
+    for (auto _ : bench) {
+        w.range->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+        up = !up;
+    }
+}
+BENCHMARK(BM_SliderStepRecorded)->Unit(benchmark::kMicrosecond);
+
+// The same step without the history: the handlers alone.
+void BM_SliderStepHandlersOnly(benchmark::State& bench)
+{
+    Window w;
+    bool up = true;
+    for (auto _ : bench) {
+        w.form.Act([&] { w.form.State.Range1955.SetPosition(w.form.State.Range1955.Position() + (up ? 1 : -1)); });
+        up = !up;
+    }
+}
+BENCHMARK(BM_SliderStepHandlersOnly)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+Z and Ctrl+Y in turn on a slider step: the table and slider put back,
+// taper levels recalculated, graph redrawn, grids repainted.
+void BM_UndoRedo(benchmark::State& bench)
+{
+    Window w;
+    w.range->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bool back = true;
+    for (auto _ : bench) {
+        w.Press(back ? QKeySequence(Qt::CTRL | Qt::Key_Z) : QKeySequence(Qt::CTRL | Qt::Key_Y));
+        back = !back;
+    }
+}
+BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
