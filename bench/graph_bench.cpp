@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OffscreenMain.h"
 #include "SampleTables.h"
 #include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
@@ -122,13 +123,5 @@ BENCHMARK(BM_MouseMoveDrag)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zr7::bench::RunOffscreen<QGuiApplication>(argc, argv);
 }

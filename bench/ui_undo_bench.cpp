@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "OffscreenMain.h"
 #include "ui/MainWindow.h"
 #include "ui/Tapering.h"
 
@@ -85,13 +86,5 @@ BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zr7::bench::RunOffscreen<QApplication>(argc, argv);
 }

@@ -87,39 +87,42 @@ EditHistory::Contents EditHistory::Capture()
 
 void EditHistory::BeginCellEdit()
 {
-    if (edit_)
-        return;
-    RecordOpenGestures();
-    edit_ = Gesture{GestureKind::CellEdit, Capture()};
+    Begin(edit_, GestureKind::CellEdit);
 }
 
 void EditHistory::EndCellEdit()
 {
-    if (!edit_)
-        return;
-    const Gesture edit = *edit_;
-    edit_.reset();
-    // Closed inside another action or a drag: that one records the change.
-    if (running_ == 0 && !drag_)
-        RecordGesture(edit);
+    // An editor closed by a drag's move: the drag records the change.
+    End(edit_, drag_.has_value());
 }
 
 void EditHistory::BeginDrag()
 {
-    if (drag_)
-        return;
-    RecordOpenGestures();
-    drag_ = Gesture{GestureKind::Drag, Capture()};
+    Begin(drag_, GestureKind::Drag);
 }
 
 void EditHistory::EndDrag()
 {
-    if (!drag_)
+    End(drag_, false);
+}
+
+void EditHistory::Begin(std::optional<Gesture>& gesture, GestureKind kind)
+{
+    if (gesture)
         return;
-    const Gesture drag = *drag_;
-    drag_.reset();
-    if (running_ == 0)
-        RecordGesture(drag);
+    RecordOpenGestures();
+    gesture = Gesture{kind, Capture()};
+}
+
+void EditHistory::End(std::optional<Gesture>& gesture, bool insideAnother)
+{
+    if (!gesture)
+        return;
+    const Gesture ended = *gesture;
+    gesture.reset();
+    // Ended inside a button's or slider's action: that one records the change.
+    if (running_ == 0 && !insideAnother)
+        RecordGesture(ended);
 }
 
 void EditHistory::RecordOpenGestures()
@@ -218,21 +221,12 @@ bool EditHistory::Changed() const
     return changed_ && !stack_.isClean();
 }
 
-QString EditHistory::Undo()
+QString EditHistory::Step(bool back)
 {
-    if (!stack_.canUndo())
+    if (back ? !stack_.canUndo() : !stack_.canRedo())
         return {};
-    const QString text = stack_.undoText();
-    stack_.undo();
-    return text;
-}
-
-QString EditHistory::Redo()
-{
-    if (!stack_.canRedo())
-        return {};
-    const QString text = stack_.redoText();
-    stack_.redo();
+    const QString text = back ? stack_.undoText() : stack_.redoText();
+    back ? stack_.undo() : stack_.redo();
     return text;
 }
 

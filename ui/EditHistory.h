@@ -56,12 +56,9 @@ public:
     void MarkSaved();
     bool Changed() const;
 
-    // Undoes or redoes one step and returns its text; empty when there was
-    // none.
-    QString Undo();
-    QString Redo();
-
-    const QUndoStack& Stack() const { return stack_; }
+    // Undoes (back) or redoes one step and returns its text; empty when
+    // there was none.
+    QString Step(bool back);
 
 private:
     friend class TableStep;
@@ -89,6 +86,11 @@ private:
     };
 
     Contents Capture();
+    // Opens a gesture unless it is open; what other open gestures changed so
+    // far is recorded first.
+    void Begin(std::optional<Gesture>& gesture, GestureKind kind);
+    // Closes it and records its change, unless it ended inside another.
+    void End(std::optional<Gesture>& gesture, bool insideAnother);
     // Pushes a step when the table or the slider changed; a load makes the
     // table it left the unchanged state, whether or not it changed it.
     void Record(const QString& text, const Contents& before, const Contents& after, bool manual, bool loaded,

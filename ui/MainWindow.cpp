@@ -488,7 +488,7 @@ void MainWindow::StepThroughHistory(bool back)
         return;
     // An edit in progress is finished first, so that it is a step of its own.
     generatorGrid_->CloseEditor();
-    const QString text = back ? history_->Undo() : history_->Redo();
+    const QString text = history_->Step(back);
     if (!text.isEmpty())
         statusBar_->showMessage((back ? QStringLiteral("Undo: ") : QStringLiteral("Redo: ")) + text);
 }

@@ -458,9 +458,9 @@ const CloseCase kCloseCases[] = {
     {"edit, Save Custom fails", "e", UnsavedChoice::SaveCustom, "folder.csv", true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Outcomes, CloseTest, ::testing::ValuesIn(kCloseCases),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                         [](const ::testing::TestParamInfo<CloseCase>& param) {
                              std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
+                             for (const char* p = param.param.what; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p)))
                                      name += *p;
                              return name;
