@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation fonts-wine
-    locales
+    locales time
     dpkg-dev file desktop-file-utils appstream
 )
 

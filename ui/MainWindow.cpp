@@ -22,6 +22,7 @@
 #include "ui/DrawingBoxWidget.h"
 #include "ui/EditHistory.h"
 #include "ui/FileDialogBinding.h"
+#include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
 #include "ui/Tapering.h"
 #include "ui/UiFonts.h"
@@ -177,6 +178,8 @@ MainWindow::MainWindow(TForm5& form, QWidget* parent)
     BindHistory();
     SetTabOrder();
     qApp->installEventFilter(this);
+    // The first frame with data is the first that shows the graph.
+    ExitAfterFirstFrameIfAsked(*this, [this] { return !drawingBox_->Image().isNull(); });
 }
 
 MainWindow::~MainWindow()
