@@ -8,9 +8,10 @@
 #
 #   bench/startup.sh BUILD_DIR [WIRES] [RUNS]
 #
-# Prints each run and the medians: wall milliseconds from exec to exit, CPU
-# milliseconds (user + system) and peak memory (MB, resident). The platform
-# is $QT_QPA_PLATFORM, offscreen when unset.
+# Prints the medians of the wall milliseconds from exec to exit and of the
+# peak memory (MB, resident), and the mean CPU milliseconds (user + system;
+# the system counts them in 10 ms steps, so the mean over the runs is given).
+# The platform is $QT_QPA_PLATFORM, offscreen when unset.
 set -euo pipefail
 
 build=${1:?usage: startup.sh BUILD_DIR [WIRES] [RUNS]}
@@ -31,30 +32,22 @@ cp "$examples/GeneratorLevels.csv" "$examples/ZR75_tapering.ini" "$folder/"
 awk -v wires="$wires" 'NR == 1 { print; next } { line[n++] = $0 }
     END { for (i = 0; i < wires; i++) print line[i % n] }' "$examples/WiringData.csv" >"$folder/WiringData.csv"
 
-# The CPU time of the finished children so far, in microseconds.
-children_cpu() {
-    local user system
-    { read -r _; read -r user system; } < <(times)
-    awk -v u="$user" -v s="$system" 'function us(t,  m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t);
-        sub(/s$/, "", t); return (m * 60 + t) * 1e6 } BEGIN { printf "%d\n", us(u) + us(s) }'
-}
-
-# One run: wall µs, CPU µs and peak KB, on one line.
+# One run: wall µs, CPU µs (user + system, counted in 10 ms steps) and peak
+# KB, on one line.
 run_once() {
-    local program=$1 before after start end
-    before=$(children_cpu)
+    local program=$1 start end
     start=${EPOCHREALTIME/./}
-    (cd "$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "%M" -o "$folder/peak" "$program" >/dev/null 2>&1)
+    (cd "$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "%U %S %M" -o "$folder/usage" "$program" \
+        >/dev/null 2>&1)
     end=${EPOCHREALTIME/./}
-    after=$(children_cpu)
-    echo "$((end - start)) $((after - before)) $(cat "$folder/peak")"
+    awk -v wall=$((end - start)) '{ printf "%d %d %d\n", wall, ($1 + $2) * 1e6, $3 }' "$folder/usage"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m }'; }
 
 : >"$folder/designer.runs"
 : >"$folder/empty.runs"
-run_once "$designer" >/dev/null  # warm the caches
+run_once "$designer" >/dev/null # warm the caches
 run_once "$empty" >/dev/null
 for ((i = 1; i <= runs; i++)); do
     run_once "$designer" >>"$folder/designer.runs"
@@ -65,12 +58,12 @@ report() {
     local name=$1 file=$2
     local wall cpu peak
     wall=$(awk '{ print $1 / 1000 }' "$file" | median)
-    cpu=$(awk '{ print $2 / 1000 }' "$file" | median)
+    cpu=$(awk '{ sum += $2 } END { print sum / NR / 1000 }' "$file")
     peak=$(awk '{ print $3 / 1024 }' "$file" | median)
     printf '%-14s wall %8.1f ms   cpu %8.1f ms   peak %6.1f MB\n' "$name" "$wall" "$cpu" "$peak"
     echo "$wall $cpu" >"$folder/$name.median"
 }
-echo "$wires wires, $runs runs each, medians:"
+echo "$wires wires, $runs runs each:"
 report designer "$folder/designer.runs"
 report empty-window "$folder/empty.runs"
 read -r dw dc <"$folder/designer.median"

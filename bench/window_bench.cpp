@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -108,6 +109,15 @@ void Frame()
     QCoreApplication::processEvents();
 }
 
+// One timed step: the event, then its frame. Kept out of line, so that an
+// instruction count can be taken of the steps alone:
+//   valgrind --tool=callgrind --toggle-collect='*TimedStep*' window_bench ...
+[[gnu::noinline]] void TimedStep(const std::function<void()>& event)
+{
+    event();
+    Frame();
+}
+
 // The designer started in a working folder, as the program starts it.
 class Designer {
 public:
@@ -142,6 +152,7 @@ public:
         Child<QTabWidget>("PageControl1").setCurrentIndex(page);
         Frame();
     }
+    void SwitchPage(int page) { Child<QTabWidget>("PageControl1").setCurrentIndex(page); }
 
     static void Key(QWidget& target, int key, const QString& text = {})
     {
@@ -178,12 +189,13 @@ void BM_KeyInGeneratorCell(benchmark::State& bench)
     PaintCounter counter;
     bool digit = true;
     for (auto _ : bench) {
-        if (digit)
-            Designer::Key(editor, Qt::Key_5, QStringLiteral("5"));
-        else
-            Designer::Key(editor, Qt::Key_Backspace);
+        TimedStep([&] {
+            if (digit)
+                Designer::Key(editor, Qt::Key_5, QStringLiteral("5"));
+            else
+                Designer::Key(editor, Qt::Key_Backspace);
+        });
         digit = !digit;
-        Frame();
     }
     CountFrames(bench, counter);
 }
@@ -200,12 +212,13 @@ void BM_KeyInFilterFactor(benchmark::State& bench)
     PaintCounter counter;
     bool digit = true;
     for (auto _ : bench) {
-        if (digit)
-            Designer::Key(field, Qt::Key_5, QStringLiteral("5"));
-        else
-            Designer::Key(field, Qt::Key_Backspace);
+        TimedStep([&] {
+            if (digit)
+                Designer::Key(field, Qt::Key_5, QStringLiteral("5"));
+            else
+                Designer::Key(field, Qt::Key_Backspace);
+        });
         digit = !digit;
-        Frame();
     }
     CountFrames(bench, counter);
 }
@@ -232,8 +245,7 @@ void BM_DragStep(benchmark::State& bench)
     PaintCounter counter;
     int y = 20;
     for (auto _ : bench) {
-        DragMouse(box, QEvent::MouseMove, x, y, Qt::LeftButton);
-        Frame();
+        TimedStep([&] { DragMouse(box, QEvent::MouseMove, x, y, Qt::LeftButton); });
         y = y >= 260 ? 20 : y + 3;
     }
     CountFrames(bench, counter);
@@ -252,8 +264,7 @@ void BM_DragRelease(benchmark::State& bench)
     PaintCounter counter;
     int y = 20;
     for (auto _ : bench) {
-        DragMouse(box, QEvent::MouseButtonRelease, x, y, Qt::NoButton);
-        Frame();
+        TimedStep([&] { DragMouse(box, QEvent::MouseButtonRelease, x, y, Qt::NoButton); });
         y = y >= 260 ? 20 : y + 3;
     }
     CountFrames(bench, counter);
@@ -266,7 +277,7 @@ void BM_SwitchToTaperingLevels(benchmark::State& bench)
     Designer d(static_cast<int>(bench.range(0)));
     PaintCounter counter;
     for (auto _ : bench) {
-        d.ShowPage(kPageTaperingLevels);
+        TimedStep([&] { d.SwitchPage(kPageTaperingLevels); });
         bench.PauseTiming();
         d.ShowPage(kPageGeneratorLevels);
         bench.ResumeTiming();
@@ -279,8 +290,7 @@ void BM_LoadLevelTables(benchmark::State& bench)
 {
     Designer d(static_cast<int>(bench.range(0)));
     for (auto _ : bench) {
-        d.Form().Act([&] { LoadLevelTables(d.Form().State, "GeneratorLevels.csv"); });
-        Frame();
+        TimedStep([&] { d.Form().Act([&] { LoadLevelTables(d.Form().State, "GeneratorLevels.csv"); }); });
     }
 }
 

@@ -1,7 +1,13 @@
 #include "calc/TaperLevels.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/Extended.h"
@@ -13,9 +19,12 @@ namespace zr7 {
 
 namespace {
 
+constexpr int kTgColumn = 1;
+constexpr int kDivisorColumn = 2;
 constexpr int kFilterColumn = 2;
 constexpr int kFirstSetColumn = 3;
 constexpr int kTestColumn = 7;
+constexpr int kResultColumns = 5;
 constexpr Extended kScale = 90.0L;
 constexpr Extended kTestDivisor = 22.5L;
 constexpr int64_t kCeiling = 255;
@@ -23,18 +32,20 @@ constexpr int64_t kCeiling = 255;
 // The floors of the result columns 3 to 6; "Test" has none.
 constexpr int64_t kFloor[4] = {1, 3, 3, 3};
 
+constexpr std::string_view kNoGenerator[kResultColumns] = {"0", "0", "0", "0", "0"};
+
 // The values of one generator row as read from its texts. Reading a text
 // never fails, so a row may be read once and reused by every wire on the
-// same TG; the faults (double stores, integer conversion) still happen per
-// wire at the step that meets them.
+// same TG; the faults (double stores, integer conversion) still happen at
+// the step that meets them.
 struct GeneratorValues {
-    Extended level[5];  // columns 3 to 7
-    Extended factor;    // column 2, only read with the filter on
+    Extended level[kResultColumns];  // columns 3 to 7
+    Extended factor;                 // column 2, only read with the filter on
 };
 
 void ReadGenerator(const CellTable& generators, int tg, bool filterCorrection, GeneratorValues& values)
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kResultColumns; ++i)
         values.level[i] = TextToRealOr(generators.Cell(kFirstSetColumn + i, tg), 0);
     values.factor = filterCorrection ? TextToRealOr(generators.Cell(kFilterColumn, tg), 1) : 1;
 }
@@ -47,6 +58,200 @@ inline Extended ScaledProduct(double factor, double q)
     return product;
 }
 
+// A TG with a divisor: every wire with the same pair has the same results.
+struct WirePair {
+    int32_t tg = 0;
+    double divisor = 1;               // stored as a double and raised to 1
+    std::exception_ptr divisorFault;  // a divisor text beyond the double range
+};
+
+// The wiring of a taper table as its texts read: per row the TG number and
+// the index of the row's pair (rows without a TG have none). Reading the
+// columns 1 and 2 of every row costs more than the rest of a run, and they
+// change only when new wiring is loaded, so the reading is kept while the
+// two columns' texts, the row count and the decimal separator stay the same.
+class Wiring {
+public:
+    struct Wire {
+        int32_t tg = 0;  // 0 or less: no generator
+        uint32_t pair = 0;
+    };
+
+    const std::vector<Wire>& Wires() const { return wires_; }
+    const std::vector<WirePair>& Pairs() const { return pairs_; }
+
+    void Update(const CellTable& taper)
+    {
+        const int rows = taper.RowCount();
+        if (rows == rows_ && taper.ColumnRevision(kTgColumn) == tgRevision_ &&
+            taper.ColumnRevision(kDivisorColumn) == divisorRevision_ && DecimalSeparator() == separator_)
+            return;
+        Read(taper);
+        rows_ = rows;
+        tgRevision_ = taper.ColumnRevision(kTgColumn);
+        divisorRevision_ = taper.ColumnRevision(kDivisorColumn);
+        separator_ = DecimalSeparator();
+    }
+
+private:
+    struct PairKey {
+        int32_t tg;
+        uint64_t divisorBits;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& key) const
+        {
+            return std::hash<uint64_t>()(key.divisorBits * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.tg));
+        }
+    };
+
+    void Read(const CellTable& taper)
+    {
+        const int rows = taper.RowCount();
+        wires_.assign(static_cast<size_t>(rows), Wire{});
+        pairs_.clear();
+        std::unordered_map<PairKey, uint32_t, PairHash> pairIndex;
+        for (int r = 1; r < rows; ++r) {
+            Wire& wire = wires_[static_cast<size_t>(r)];
+            wire.tg = TextToIntOr(taper.Cell(kTgColumn, r), 0);
+            if (wire.tg <= 0)
+                continue;
+            WirePair pair;
+            pair.tg = wire.tg;
+            try {
+                pair.divisor = StoreDouble(TextToRealOr(taper.Cell(kDivisorColumn, r), 1));
+                if (1 > pair.divisor)
+                    pair.divisor = 1;
+            } catch (...) {
+                pair.divisor = std::numeric_limits<double>::infinity();
+                pair.divisorFault = std::current_exception();
+            }
+            uint64_t bits;
+            std::memcpy(&bits, &pair.divisor, sizeof bits);
+            const auto [found, added] = pairIndex.try_emplace(PairKey{wire.tg, bits}, static_cast<uint32_t>(pairs_.size()));
+            if (added)
+                pairs_.push_back(std::move(pair));
+            wire.pair = found->second;
+        }
+    }
+
+    std::vector<Wire> wires_;
+    std::vector<WirePair> pairs_;
+    int rows_ = -1;
+    uint64_t tgRevision_ = 0;
+    uint64_t divisorRevision_ = 0;
+    std::string separator_;
+};
+
+// The result texts of one pair in one run: as many columns as were worked
+// out before a fault, and the fault.
+struct PairResults {
+    static constexpr size_t kTextSize = 12;  // a signed 32-bit integer
+
+    uint64_t run = 0;
+    int count = 0;
+    std::exception_ptr fault;
+    std::string_view texts[kResultColumns];
+    char digits[kResultColumns][kTextSize];
+
+    void Add(int64_t value)
+    {
+        char* const first = digits[count];
+        const auto end = std::to_chars(first, first + kTextSize, value).ptr;
+        texts[count] = std::string_view(first, static_cast<size_t>(end - first));
+        ++count;
+    }
+};
+
+// One run of the calculation: generator rows are read once per run, the
+// results of a pair worked out once per run.
+class Run {
+public:
+    Run(const CellTable& generators, bool filterCorrection, size_t pairCount)
+        : generators_(generators), filterCorrection_(filterCorrection)
+    {
+        static uint64_t runs = 0;
+        run_ = ++runs;
+        // Rows of the generator table; TG numbers past its last row are read
+        // from the cell store by each pair.
+        values_.resize(static_cast<size_t>(generators.RowCount()));
+        read_.assign(static_cast<size_t>(generators.RowCount()), false);
+        if (results_.size() < pairCount)
+            results_.resize(pairCount);
+    }
+
+    const PairResults& ResultsOf(uint32_t index, const WirePair& pair)
+    {
+        PairResults& results = results_[index];
+        if (results.run != run_)
+            WorkOut(pair, results);
+        return results;
+    }
+
+private:
+    const GeneratorValues& ValuesOf(int32_t tg)
+    {
+        if (static_cast<size_t>(tg) >= values_.size()) {
+            ReadGenerator(generators_, tg, filterCorrection_, outside_);
+            return outside_;
+        }
+        const auto index = static_cast<size_t>(tg);
+        if (!read_[index]) {
+            ReadGenerator(generators_, tg, filterCorrection_, values_[index]);
+            read_[index] = true;
+        }
+        return values_[index];
+    }
+
+    // The steps of one wire, in order; a fault ends them where it arises.
+    void WorkOut(const WirePair& pair, PairResults& results)
+    {
+        results.run = run_;
+        results.count = 0;
+        results.fault = nullptr;
+        try {
+            const GeneratorValues& g = ValuesOf(pair.tg);
+            const double factor = filterCorrection_ ? StoreDouble(g.factor) : 1.0;
+            if (pair.divisorFault)
+                std::rethrow_exception(pair.divisorFault);
+            const double divisor = pair.divisor;
+
+            for (int i = 0; i < 4; ++i) {
+                const double q = StoreDouble(g.level[i] / static_cast<Extended>(divisor));
+                int64_t n = RoundHalfEven(ScaledProduct(factor, q));
+                if (n > kCeiling)
+                    n = kCeiling;
+                if (n < kFloor[i])
+                    n = kFloor[i];
+                results.Add(n);
+            }
+
+            // "Test": the constant divisor 22.5, no floor or ceiling; the cell
+            // is read back as a 32-bit integer, so a result beyond that range
+            // is written as the nearest 32-bit bound.
+            const double q = StoreDouble(g.level[4] / kTestDivisor);
+            int64_t n = RoundHalfEven(ScaledProduct(factor, q));
+            if (n > std::numeric_limits<int32_t>::max())
+                n = std::numeric_limits<int32_t>::max();
+            if (n < std::numeric_limits<int32_t>::min())
+                n = std::numeric_limits<int32_t>::min();
+            results.Add(n);
+        } catch (...) {
+            results.fault = std::current_exception();
+        }
+    }
+
+    const CellTable& generators_;
+    bool filterCorrection_;
+    uint64_t run_;
+    std::vector<GeneratorValues> values_;
+    std::vector<bool> read_;
+    GeneratorValues outside_{};
+    // Kept from run to run, so that a run allocates nothing.
+    static inline std::vector<PairResults> results_;
+};
+
 }  // namespace
 
 void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterCorrection)
@@ -55,60 +260,23 @@ void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterC
     if (rows <= 1)
         return;
 
-    // Rows of the generator table read so far; TG numbers past its last row
-    // are read from the cell store each time.
-    const int cached = generators.RowCount();
-    std::vector<GeneratorValues> values(static_cast<size_t>(cached));
-    std::vector<bool> read(static_cast<size_t>(cached), false);
-    GeneratorValues outside;
+    static Wiring wiring;
+    wiring.Update(taper);
+    const std::vector<Wiring::Wire>& wires = wiring.Wires();
+    const std::vector<WirePair>& pairs = wiring.Pairs();
+    Run run(generators, filterCorrection, pairs.size());
 
     for (int r = 1; r < rows; ++r) {
-        const int32_t tg = TextToIntOr(taper.Cell(1, r), 0);
-        if (tg <= 0) {
+        const Wiring::Wire& wire = wires[static_cast<size_t>(r)];
+        if (wire.tg <= 0) {
             // No generator: every result column, "Test" included, reads 0.
-            for (int c = kFirstSetColumn; c <= kTestColumn; ++c)
-                taper.SetCell(c, r, "0");
+            taper.SetCells(kFirstSetColumn, r, kNoGenerator);
             continue;
         }
-
-        const GeneratorValues* g;
-        if (tg < cached) {
-            const auto index = static_cast<size_t>(tg);
-            if (!read[index]) {
-                ReadGenerator(generators, tg, filterCorrection, values[index]);
-                read[index] = true;
-            }
-            g = &values[index];
-        } else {
-            ReadGenerator(generators, tg, filterCorrection, outside);
-            g = &outside;
-        }
-
-        const double factor = filterCorrection ? StoreDouble(g->factor) : 1.0;
-        double divisor = StoreDouble(TextToRealOr(taper.Cell(2, r), 1));
-        if (1 > divisor)
-            divisor = 1;
-
-        for (int i = 0; i < 4; ++i) {
-            const double q = StoreDouble(g->level[i] / static_cast<Extended>(divisor));
-            int64_t n = RoundHalfEven(ScaledProduct(factor, q));
-            if (n > kCeiling)
-                n = kCeiling;
-            if (n < kFloor[i])
-                n = kFloor[i];
-            taper.SetCell(kFirstSetColumn + i, r, IntText(n));
-        }
-
-        // "Test": the constant divisor 22.5, no floor or ceiling; the cell is
-        // read back as a 32-bit integer, so a result beyond that range is
-        // written as the nearest 32-bit bound.
-        const double q = StoreDouble(g->level[4] / kTestDivisor);
-        int64_t n = RoundHalfEven(ScaledProduct(factor, q));
-        if (n > std::numeric_limits<int32_t>::max())
-            n = std::numeric_limits<int32_t>::max();
-        if (n < std::numeric_limits<int32_t>::min())
-            n = std::numeric_limits<int32_t>::min();
-        taper.SetCell(kTestColumn, r, IntText(n));
+        const PairResults& results = run.ResultsOf(wire.pair, pairs[wire.pair]);
+        taper.SetCells(kFirstSetColumn, r, std::span(results.texts, static_cast<size_t>(results.count)));
+        if (results.fault)
+            std::rethrow_exception(results.fault);
     }
 }
 

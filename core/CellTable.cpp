@@ -14,6 +14,14 @@ const char* const kFixedColsTooMany = "Die Anzahl fester Spalten muss kleiner se
 
 const std::string kEmpty;
 
+// Revisions are drawn from one counter for all tables, so that two tables,
+// or one table before and after it was replaced, never share one.
+uint64_t NextRevision()
+{
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
 }  // namespace
 
 CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
@@ -26,7 +34,8 @@ CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
       anchorCol_(fixedCols),
       anchorRow_(fixedRows),
       topRow_(fixedRows),
-      leftCol_(fixedCols)
+      leftCol_(fixedCols),
+      firstRevision_(NextRevision())
 {
 }
 
@@ -40,7 +49,7 @@ const std::string& CellTable::Cell(int col, int row) const
     return cells[static_cast<size_t>(col)];
 }
 
-void CellTable::SetCell(int col, int row, std::string text)
+void CellTable::StoreText(int col, int row, std::string_view text)
 {
     if (col < 0 || row < 0)
         return;
@@ -57,9 +66,39 @@ void CellTable::SetCell(int col, int row, std::string text)
             return;
         cells.resize(std::max<size_t>(c + 1, static_cast<size_t>(colCount_)));
     }
-    cells[c] = std::move(text);
-    if (row < rowCount_ && col < colCount_)
-        Tell(TableChange::Cells);
+    std::string& cell = cells[c];
+    if (cell == text)
+        return;
+    cell.assign(text);
+    if (c >= columnRevisions_.size())
+        columnRevisions_.resize(c + 1, firstRevision_);
+    columnRevisions_[c] = NextRevision();
+    if (row < rowCount_ && col < colCount_ && OnCellChange)
+        OnCellChange(col, row);
+}
+
+void CellTable::SetCells(int firstCol, int row, std::span<const std::string_view> texts)
+{
+    const auto count = texts.size();
+    if (firstCol >= 0 && row >= 0 && static_cast<size_t>(row) < store_.size() &&
+        store_[static_cast<size_t>(row)].size() >= static_cast<size_t>(firstCol) + count) {
+        // All cells are stored already: only those with another text change.
+        const std::string* cells = store_[static_cast<size_t>(row)].data() + firstCol;
+        for (size_t i = 0; i < count; ++i) {
+            if (!SameText(cells[i], texts[i]))
+                StoreText(firstCol + static_cast<int>(i), row, texts[i]);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        SetCell(firstCol + static_cast<int>(i), row, texts[i]);
+}
+
+uint64_t CellTable::ColumnRevision(int col) const
+{
+    if (col >= 0 && static_cast<size_t>(col) < columnRevisions_.size())
+        return columnRevisions_[static_cast<size_t>(col)];
+    return firstRevision_;
 }
 
 void CellTable::SetRowCount(int rows)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GridRect.h"
@@ -11,7 +14,6 @@ namespace zr7 {
 
 // What a view of a table has to show again after a change of the model.
 enum class TableChange {
-    Cells,       // one or more cell texts changed
     Layout,      // row count or fixed rows/columns changed
     Leaving,     // the current cell is about to move: an open editor closes
     Current,     // the current cell moved: scroll it into view
@@ -29,8 +31,24 @@ public:
 
     // Cell store. Reading a pair never written gives the empty text; writing
     // any non-negative pair is kept, also outside the present counts.
+    // Writing the text a cell already holds changes nothing and tells no view.
     const std::string& Cell(int col, int row) const;
-    void SetCell(int col, int row, std::string text);
+    void SetCell(int col, int row, std::string_view text)
+    {
+        // Rewriting a table with what it holds is the common case (a
+        // recalculation rewrites every result cell): told apart inline.
+        if (!HoldsText(col, row, text))
+            StoreText(col, row, text);
+    }
+
+    // Writes the texts into the cells of a row from column firstCol on, one
+    // after the other, as SetCell does.
+    void SetCells(int firstCol, int row, std::span<const std::string_view> texts);
+
+    // A number that changes whenever a text of the column changes, and that
+    // no other table ever had for any column: a value worked out from the
+    // column's texts stays right while this number stays the same.
+    uint64_t ColumnRevision(int col) const;
 
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
@@ -95,10 +113,31 @@ public:
     std::function<void()> OnClick;
     std::function<void(int col, int row, const std::string& text)> OnSetEditText;
 
-    // The view's listener: told what to show again.
+    // The view's listeners: told what to show again, and which cell inside
+    // the present counts has a new text.
     std::function<void(TableChange)> OnViewChange;
+    std::function<void(int col, int row)> OnCellChange;
 
 private:
+    bool HoldsText(int col, int row, std::string_view text) const
+    {
+        if (col < 0 || row < 0 || static_cast<size_t>(row) >= store_.size())
+            return false;
+        const auto& cells = store_[static_cast<size_t>(row)];
+        return static_cast<size_t>(col) < cells.size() && SameText(cells[static_cast<size_t>(col)], text);
+    }
+    // Cell texts are short: compared in place rather than by a library call.
+    static bool SameText(const std::string& cell, std::string_view text)
+    {
+        if (cell.size() != text.size())
+            return false;
+        const char* stored = cell.data();
+        for (size_t i = 0; i < text.size(); ++i)
+            if (stored[i] != text[i])
+                return false;
+        return true;
+    }
+    void StoreText(int col, int row, std::string_view text);
     void MoveCurrent(int col, int row, bool thenClick = true);
     void ResetCurrentToFixed();
     // Before the current cell moves to (col, row): lets a view close its editor.
@@ -116,6 +155,10 @@ private:
     int topRow_;
     int leftCol_;
     std::vector<std::vector<std::string>> store_;  // store_[row][col]
+    // Every change of a stored text takes a new revision for its column
+    // (missing entries: columns never changed since the first revision).
+    std::vector<uint64_t> columnRevisions_;
+    uint64_t firstRevision_;
 };
 
 }  // namespace zr7

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 
 namespace zr7 {
 
@@ -26,7 +27,19 @@ DrawingBoxWidget::DrawingBoxWidget(QWidget* parent) : QWidget(parent)
 
 void DrawingBoxWidget::ShowImage(const QImage& image)
 {
-    image_ = image.copy();
+    // The pixels go into the surface's own picture, which is allocated once:
+    // a fresh copy of the whole picture on every mouse move would cost its
+    // allocation and the first touch of every page of it each time.
+    const bool sameLayout = !image_.isNull() && image_.isDetached() && image_.size() == image.size() &&
+                            image_.format() == image.format() && image_.bytesPerLine() == image.bytesPerLine() &&
+                            image_.devicePixelRatio() == image.devicePixelRatio();
+    if (sameLayout) {
+        std::memcpy(image_.bits(), image.constBits(), static_cast<size_t>(image.sizeInBytes()));
+        image_.setDotsPerMeterX(image.dotsPerMeterX());
+        image_.setDotsPerMeterY(image.dotsPerMeterY());
+    } else {
+        image_ = image.copy();
+    }
     update();
 }
 

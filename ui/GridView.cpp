@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -56,6 +57,7 @@ GridView::GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, Q
     connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
 
     table_.OnViewChange = [this](TableChange change) { OnTableChange(change); };
+    table_.OnCellChange = [this](int col, int row) { OnCellChange(col, row); };
     UpdateScrollRange();
 }
 
@@ -63,6 +65,7 @@ GridView::~GridView()
 {
     // The table outlives its view (shutdown still writes cells).
     table_.OnViewChange = nullptr;
+    table_.OnCellChange = nullptr;
 }
 
 // --- geometry ---------------------------------------------------------------
@@ -217,10 +220,6 @@ void GridView::OnTableChange(TableChange change)
         if (editorOpen_)
             ReportEditorEnd(HideEditor());
         break;
-    case TableChange::Cells:
-        SyncEditorText();
-        viewport()->update();
-        break;
     case TableChange::Layout:
         UpdateScrollRange();
         viewport()->update();
@@ -233,33 +232,63 @@ void GridView::OnTableChange(TableChange change)
         viewport()->update();
         break;
     case TableChange::RepaintNow:
-        viewport()->repaint();
+        // Drawn with the rest of the event's changes, in its one repaint: a
+        // handler asks for it several times in a row (selection, reset).
+        viewport()->update();
         break;
     }
 }
 
+void GridView::OnCellChange(int col, int row)
+{
+    if (editorOpen_ && col == editorCol_ && row == editorRow_)
+        SyncEditorText();
+    const QRect rect = CellRect(col, row);
+    if (rect.isEmpty())
+        return;
+    // The cell with its grid lines right of and below it.
+    const QRect area = rect.adjusted(0, 0, kLineWidth, kLineWidth);
+    if (dirty_.contains(area))
+        return;
+    dirty_ |= area;
+    viewport()->update(dirty_);
+}
+
 // --- painting ---------------------------------------------------------------
 
-void GridView::paintEvent(QPaintEvent*)
+void GridView::paintEvent(QPaintEvent* event)
 {
+    if ((QRegion(dirty_) - event->region()).isEmpty())
+        dirty_ = QRect();
     QPainter painter(viewport());
-    const QPalette& pal = palette();
-    painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    painter.setFont(font());
+    PaintRows(painter, area);
+}
 
-    const int width = viewport()->width();
-    const int height = viewport()->height();
+void GridView::PaintRows(QPainter& painter, const QRect& area)
+{
+    const int width = std::min(viewport()->width(), area.right() + 1);
     const auto paintRow = [&](int row) {
         const int top = RowTop(row);
+        if (top > area.bottom() || top + kPitch <= area.top())
+            return;
         int left = 0;
         for (int col = 0; col < table_.ColCount() && left < width; ++col) {
-            const QRect rect(left, top, ColumnWidth(col), kRowHeight);
-            PaintCell(painter, col, row, rect);
-            left += ColumnWidth(col) + kLineWidth;
+            const int columnWidth = ColumnWidth(col);
+            if (left + columnWidth + kLineWidth > area.left())
+                PaintCell(painter, col, row, QRect(left, top, columnWidth, kRowHeight));
+            left += columnWidth + kLineWidth;
         }
     };
     for (int row = 0; row < table_.FixedRows() && row < table_.RowCount(); ++row)
         paintRow(row);
-    for (int row = table_.TopRow(); row < table_.RowCount() && RowTop(row) < height; ++row)
+    // The scrolled rows from the first one that reaches into the area.
+    const int fixedHeight = table_.FixedRows() * kPitch;
+    const int skipped = std::max(0, (area.top() - fixedHeight) / kPitch);
+    const int height = std::min(viewport()->height(), area.bottom() + 1);
+    for (int row = table_.TopRow() + skipped; row < table_.RowCount() && RowTop(row) < height; ++row)
         paintRow(row);
 }
 
@@ -285,7 +314,6 @@ void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect)
     }
 
     painter.fillRect(rect, background);
-    painter.setFont(font());
     painter.setPen(text);
     painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      ToQt(table_.Cell(col, row)));

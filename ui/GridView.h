@@ -80,6 +80,7 @@ protected:
 
 private:
     void OnTableChange(TableChange change);
+    void OnCellChange(int col, int row);
     void UpdateScrollRange();
     void ScrollIntoView(int row);
     void SetTop(int top);
@@ -91,6 +92,8 @@ private:
     bool HasFocusWithin() const;
 
     void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
+    // The rows of the viewport whose cells reach into the vertical span.
+    void PaintRows(QPainter& painter, const QRect& area);
 
     // In-place editor of the editable grid.
     void OpenEditor(bool selectAll);
@@ -130,6 +133,9 @@ private:
     QTimer autoScroll_;
 
     bool syncingScroll_ = false;
+    // The cells asked to be repainted since the last paint, as one rectangle:
+    // one repaint covers all changed cells of an event.
+    QRect dirty_;
 };
 
 }  // namespace zr7

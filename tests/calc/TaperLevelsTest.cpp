@@ -261,5 +261,74 @@ TEST(CalcTaperLevels, StateOverloadUsesTheFilterSwitch)
     EXPECT_EQ(state.TaperTable.Cell(7, 1), "4");
 }
 
+// The wiring is read once and kept while it stays as it is: each change of
+// its texts, of the decimal separator or of the row count, and another table,
+// must be seen by the next run.
+TEST(CalcTaperLevels, ReadsTheWiringAgainWhenItChanges)
+{
+    Tables t;
+    t.SetLevels(1, {"1", "1", "1", "1", "20"});
+    t.SetLevels(2, {"2", "2", "2", "2", "20"});
+    t.SetWire(1, "1", "1");
+    t.SetWire(2, "1", "1");
+    t.SetWire(3, "1", "2,5");
+    t.SetWire(4, "2", "1");  // past the row count
+    CalcTaperLevels(t.generators, t.taper, false);
+    EXPECT_EQ(t.ResultsOf(3), ToStrings({"90", "90", "90", "90", "80"})) << "2,5 unreadable: divisor 1";
+
+    t.taper.SetCell(2, 2, "2");
+    CalcTaperLevels(t.generators, t.taper, false);
+    EXPECT_EQ(t.ResultsOf(1), ToStrings({"90", "90", "90", "90", "80"}));
+    EXPECT_EQ(t.ResultsOf(2), ToStrings({"45", "45", "45", "45", "80"}));
+
+    t.taper.SetCell(1, 1, "2");
+    Tables other;  // another table in between
+    other.SetLevels(1, {"1", "1", "1", "1", "20"});
+    other.SetWire(1, "1", "3");
+    CalcTaperLevels(other.generators, other.taper, false);
+    EXPECT_EQ(other.ResultsOf(1), ToStrings({"30", "30", "30", "30", "80"}));
+    CalcTaperLevels(t.generators, t.taper, false);
+    EXPECT_EQ(t.ResultsOf(1), ToStrings({"180", "180", "180", "180", "80"}));
+
+    SetDecimalSeparator(",");
+    CalcTaperLevels(t.generators, t.taper, false);
+    SetDecimalSeparator(".");
+    EXPECT_EQ(t.ResultsOf(3), ToStrings({"36", "36", "36", "36", "80"})) << "2,5 read as 2.5";
+
+    t.taper.SetRowCount(5);
+    CalcTaperLevels(t.generators, t.taper, false);
+    EXPECT_EQ(t.ResultsOf(3), ToStrings({"90", "90", "90", "90", "80"}));
+    EXPECT_EQ(t.ResultsOf(4), ToStrings({"180", "180", "180", "180", "80"}));
+}
+
+// Wires on the same TG and divisor share their results; a fault among them
+// still stops every run at the first such wire, after the same cells.
+TEST(CalcTaperLevels, SharedResultsFaultAtTheFirstWireOfEveryRun)
+{
+    Tables t;
+    t.taper.SetRowCount(5);
+    t.SetLevels(1, {"1", "1", "1", "1", "20"});
+    t.SetLevels(2, {"1", "1", "1e400", "1", "20"});
+    t.SetWire(1, "1", "1");
+    t.SetWire(2, "2", "1");
+    t.SetWire(3, "1", "1");
+    t.SetWire(4, "2", "1");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        for (int r = 1; r <= 4; ++r)
+            t.FillResults(r, "old");
+        std::string error;
+        try {
+            CalcTaperLevels(t.generators, t.taper, false);
+        } catch (const DesignerError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, kFloatOverflow);
+        EXPECT_EQ(t.ResultsOf(1), ToStrings({"90", "90", "90", "90", "80"}));
+        EXPECT_EQ(t.ResultsOf(2), ToStrings({"90", "90", "old", "old", "old"}));
+        EXPECT_EQ(t.ResultsOf(3), ToStrings({"old", "old", "old", "old", "old"}));
+    }
+}
+
 }  // namespace
 }  // namespace zr7

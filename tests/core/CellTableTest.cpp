@@ -214,14 +214,41 @@ TEST(CellTable, UserActionsGoThroughTheTableNotifications)
 TEST(CellTable, ViewIsToldWhatToShowAgain)
 {
     CellTable table(8, 5, 3, 1);
-    std::vector<TableChange> changes;
-    table.OnViewChange = [&](TableChange change) { changes.push_back(change); };
+    std::vector<std::string> changes;
+    table.OnViewChange = [&](TableChange change) { changes.push_back(std::to_string(static_cast<int>(change))); };
+    table.OnCellChange = [&](int col, int row) { changes.push_back("cell " + std::to_string(col) + "," + std::to_string(row)); };
     table.SetCell(4, 2, "x");
+    table.SetCell(4, 2, "x");  // the text it holds: nothing to redraw
     table.SetCell(4, 50, "hidden");  // outside the shown rows: nothing to redraw
+    table.SetCells(3, 3, std::vector<std::string_view>{"a", "", "b"});
     table.SetRow(2);
     table.Repaint();
-    EXPECT_EQ(changes, (std::vector<TableChange>{TableChange::Cells, TableChange::Leaving, TableChange::Current,
-                                                 TableChange::RepaintNow}));
+    const auto told = [](TableChange change) { return std::to_string(static_cast<int>(change)); };
+    EXPECT_EQ(changes, (std::vector<std::string>{"cell 4,2", "cell 3,3", "cell 5,3", told(TableChange::Leaving),
+                                                 told(TableChange::Current), told(TableChange::RepaintNow)}));
+    EXPECT_EQ(table.Cell(4, 3), "");
+    EXPECT_EQ(table.Cell(5, 3), "b");
+}
+
+TEST(CellTable, ColumnRevisionChangesWithTheColumnsTextsOnly)
+{
+    CellTable table(8, 5, 3, 1);
+    const CellTable other(8, 5, 3, 1);
+    const uint64_t first = table.ColumnRevision(1);
+    EXPECT_NE(first, other.ColumnRevision(1)) << "no two tables share a revision";
+
+    table.SetCell(1, 2, "7");
+    const uint64_t written = table.ColumnRevision(1);
+    EXPECT_NE(written, first);
+    EXPECT_EQ(table.ColumnRevision(2), first) << "another column keeps its revision";
+
+    table.SetCell(1, 2, "7");
+    table.SetCell(1, 3, "");  // never written: still empty
+    table.SetCells(1, 2, std::vector<std::string_view>{"7"});
+    EXPECT_EQ(table.ColumnRevision(1), written) << "the same texts again change nothing";
+
+    table.SetCell(1, 40, "outside the rows");
+    EXPECT_NE(table.ColumnRevision(1), written);
 }
 
 // A copy put back restores texts, row count and header rows exactly, runs no

@@ -213,6 +213,9 @@ TEST_F(BindingTest, DrawingBoxShowsItsCopyAndReportsTheMouseInGraphPixels)
     graph.fill(Qt::white);  // the graph draws on: the box keeps what it was given
     EXPECT_EQ(box.Image().pixelColor(10, 10), QColor(Qt::black));
     EXPECT_EQ(box.grab().toImage().pixelColor(10, 10), QColor(Qt::black));
+    box.ShowImage(graph);  // into the picture it holds already
+    graph.fill(Qt::red);
+    EXPECT_EQ(box.grab().toImage().pixelColor(10, 10), QColor(Qt::white));
 
     std::vector<std::string> seen;
     box.OnMouseMove = [&](bool left, int x, int y) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <functional>
@@ -375,6 +376,37 @@ TEST_F(GridViewTest, DrawHookRunsAfterEachVisibleCellWithTheGridFont)
         EXPECT_EQ(d.rect, view->CellRect(d.col, d.row));
     }
     EXPECT_EQ(drawn.front().brush, view->palette().color(QPalette::Button));
+}
+
+// Cell texts written during one event are repainted in one paint that covers
+// the changed cells that are shown, and nothing for a text a cell holds.
+TEST_F(GridViewTest, ChangedCellsAreRepaintedTogetherAndAlone)
+{
+    struct PaintRecorder : QObject {
+        std::vector<QRegion> regions;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } paints;
+    view->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.regions.clear();
+
+    table.SetCell(6, 4, table.Cell(6, 4));
+    QApplication::processEvents();
+    EXPECT_TRUE(paints.regions.empty()) << "the same text: nothing to repaint";
+
+    table.SetCell(4, 2, "new");
+    table.SetCell(5, 3, "new too");
+    table.SetCell(4, 50, "scrolled out of sight");
+    QApplication::processEvents();
+    ASSERT_EQ(paints.regions.size(), 1u);
+    const QRect changed = view->CellRect(4, 2).united(view->CellRect(5, 3)).adjusted(0, 0, 1, 1);
+    EXPECT_EQ(paints.regions.front().boundingRect(), changed);
+    view->viewport()->removeEventFilter(&paints);
 }
 
 }  // namespace
