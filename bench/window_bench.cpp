@@ -85,17 +85,18 @@ private:
     std::filesystem::path path_;
 };
 
-// Counts the widgets painted while the benchmark runs.
+// Counts the widgets painted in the timed steps.
 class PaintCounter : public QObject {
 public:
     PaintCounter() { qApp->installEventFilter(this); }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     int64_t Paints = 0;
+    static inline bool counting = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (counting && event->type() == QEvent::Paint)
             ++Paints;
         return false;
     }
@@ -114,8 +115,10 @@ void Frame()
 //   valgrind --tool=callgrind --toggle-collect='*TimedStep*' window_bench ...
 [[gnu::noinline]] void TimedStep(const std::function<void()>& event)
 {
+    PaintCounter::counting = true;
     event();
     Frame();
+    PaintCounter::counting = false;
 }
 
 // The designer started in a working folder, as the program starts it.

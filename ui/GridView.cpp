@@ -17,6 +17,8 @@ namespace {
 constexpr int kPitch = GridView::kRowHeight + GridView::kLineWidth;
 constexpr int kDefaultColumnWidth = 64;
 constexpr int kAutoScrollMs = 60;
+// Distinct texts kept laid out: a few screens full of cells.
+constexpr size_t kLaidOutLimit = 4096;
 
 const QColor kFixedLineColor(0x00, 0x00, 0x00);
 const QColor kDataLineColor(0xC0, 0xC0, 0xC0);
@@ -264,11 +266,12 @@ void GridView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     painter.fillRect(area, palette().color(QPalette::Base));
     painter.setFont(font());
-    PaintRows(painter, area);
+    PaintCells(painter, area);
 }
 
-void GridView::PaintRows(QPainter& painter, const QRect& area)
+void GridView::PaintCells(QPainter& painter, const QRect& area)
 {
+    CellLines lines;
     const int width = std::min(viewport()->width(), area.right() + 1);
     const auto paintRow = [&](int row) {
         const int top = RowTop(row);
@@ -278,7 +281,7 @@ void GridView::PaintRows(QPainter& painter, const QRect& area)
         for (int col = 0; col < table_.ColCount() && left < width; ++col) {
             const int columnWidth = ColumnWidth(col);
             if (left + columnWidth + kLineWidth > area.left())
-                PaintCell(painter, col, row, QRect(left, top, columnWidth, kRowHeight));
+                PaintCell(painter, col, row, QRect(left, top, columnWidth, kRowHeight), lines);
             left += columnWidth + kLineWidth;
         }
     };
@@ -290,9 +293,10 @@ void GridView::PaintRows(QPainter& painter, const QRect& area)
     const int height = std::min(viewport()->height(), area.bottom() + 1);
     for (int row = table_.TopRow() + skipped; row < table_.RowCount() && RowTop(row) < height; ++row)
         paintRow(row);
+    DrawLines(painter, lines);
 }
 
-void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect)
+void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect, CellLines& lines)
 {
     const QPalette& pal = palette();
     const bool fixed = col < table_.FixedCols() || row < table_.FixedRows();
@@ -315,13 +319,23 @@ void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect)
 
     painter.fillRect(rect, background);
     painter.setPen(text);
-    painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     ToQt(table_.Cell(col, row)));
+    // The text 2 pixels right of and below the corner, clipped to the cell
+    // only where it does not fit.
+    const QRect textArea = rect.adjusted(2, 2, 0, 0);
+    const QStaticText& laidOut = LaidOut(table_.Cell(col, row));
+    const QSizeF size = laidOut.size();
+    if (size.width() > textArea.width() || size.height() > textArea.height()) {
+        painter.save();
+        painter.setClipRect(textArea, Qt::IntersectClip);
+        painter.drawStaticText(textArea.topLeft(), laidOut);
+        painter.restore();
+    } else {
+        painter.drawStaticText(textArea.topLeft(), laidOut);
+    }
 
     if (drawCell_) {
         painter.save();
         painter.setClipRect(rect);
-        painter.setFont(font());
         painter.setPen(text);
         painter.setBrush(background);
         drawCell_(painter, col, row, rect);
@@ -330,12 +344,10 @@ void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect)
 
     if (fixed) {
         // Raised edge: light top and left, shadow bottom and right.
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
-        painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        lines.light.emplace_back(rect.left(), rect.top(), rect.right(), rect.top());
+        lines.light.emplace_back(rect.left(), rect.top(), rect.left(), rect.bottom());
+        lines.dark.emplace_back(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        lines.dark.emplace_back(rect.right(), rect.top(), rect.right(), rect.bottom());
     } else if (focused && !editorOpen_) {
         QPen pen(pal.color(QPalette::Text));
         pen.setStyle(Qt::DotLine);
@@ -344,12 +356,50 @@ void GridView::PaintCell(QPainter& painter, int col, int row, const QRect& rect)
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
     }
 
-    // Grid lines right of and below the cell.
-    painter.setPen(fixed ? kFixedLineColor : kDataLineColor);
+    // Grid lines right of and below the cell. No two cells' lines share a
+    // pixel, so drawing them after all cells changes no pixel.
+    std::vector<QLine>& gridLines = fixed ? lines.fixed : lines.data;
     const int lineX = rect.right() + kLineWidth;
     const int lineY = rect.bottom() + kLineWidth;
-    painter.drawLine(lineX, rect.top(), lineX, lineY);
-    painter.drawLine(rect.left(), lineY, lineX, lineY);
+    gridLines.emplace_back(lineX, rect.top(), lineX, lineY);
+    gridLines.emplace_back(rect.left(), lineY, lineX, lineY);
+}
+
+void GridView::DrawLines(QPainter& painter, const CellLines& lines) const
+{
+    const QPalette& pal = palette();
+    const std::pair<const std::vector<QLine>*, QColor> batches[] = {
+        {&lines.light, pal.color(QPalette::Light)},
+        {&lines.dark, pal.color(QPalette::Dark)},
+        {&lines.fixed, kFixedLineColor},
+        {&lines.data, kDataLineColor},
+    };
+    for (const auto& [batch, color] : batches) {
+        if (batch->empty())
+            continue;
+        painter.setPen(color);
+        painter.drawLines(batch->data(), static_cast<int>(batch->size()));
+    }
+}
+
+const QStaticText& GridView::LaidOut(const std::string& text)
+{
+    const auto found = laidOut_.find(text);
+    if (found != laidOut_.end())
+        return found->second;
+    if (laidOut_.size() >= kLaidOutLimit)
+        laidOut_.clear();
+    // On one line, as the grid has always drawn it: line breaks and tabs
+    // show as blanks.
+    QString single = ToQt(text);
+    for (QChar& ch : single) {
+        if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QLatin1Char('\t'))
+            ch = QLatin1Char(' ');
+    }
+    QStaticText laidOut(single);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font());
+    return laidOut_.emplace(text, std::move(laidOut)).first->second;
 }
 
 void GridView::focusInEvent(QFocusEvent* event)
@@ -362,6 +412,13 @@ void GridView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        laidOut_.clear();
+    QAbstractScrollArea::changeEvent(event);
 }
 
 // --- in-place editor --------------------------------------------------------

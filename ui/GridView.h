@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QLine>
 #include <QPoint>
+#include <QStaticText>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CellTable.h"
@@ -76,6 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,9 +95,20 @@ private:
     bool IsDataCell(int col, int row) const;
     bool HasFocusWithin() const;
 
-    void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
-    // The rows of the viewport whose cells reach into the vertical span.
-    void PaintRows(QPainter& painter, const QRect& area);
+    // The lines of the cells painted so far, drawn after their cells: all
+    // lines of one colour in one call.
+    struct CellLines {
+        std::vector<QLine> fixed;  // grid lines of header cells
+        std::vector<QLine> data;   // grid lines of data cells
+        std::vector<QLine> light;  // raised edge of header cells, top and left
+        std::vector<QLine> dark;   // raised edge of header cells, bottom and right
+    };
+    void PaintCell(QPainter& painter, int col, int row, const QRect& rect, CellLines& lines);
+    // The cells that reach into the area.
+    void PaintCells(QPainter& painter, const QRect& area);
+    void DrawLines(QPainter& painter, const CellLines& lines) const;
+    // A cell's text laid out once in the grid's font, on one line.
+    const QStaticText& LaidOut(const std::string& text);
 
     // In-place editor of the editable grid.
     void OpenEditor(bool selectAll);
@@ -136,6 +151,8 @@ private:
     // The cells asked to be repainted since the last paint, as one rectangle:
     // one repaint covers all changed cells of an event.
     QRect dirty_;
+    // Cell texts laid out for painting; emptied when full or the font changes.
+    std::unordered_map<std::string, QStaticText> laidOut_;
 };
 
 }  // namespace zr7

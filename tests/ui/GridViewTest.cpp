@@ -409,5 +409,34 @@ TEST_F(GridViewTest, ChangedCellsAreRepaintedTogetherAndAlone)
     view->viewport()->removeEventFilter(&paints);
 }
 
+// A cell's text shows as if drawn in place on one line, 2 pixels in from the
+// cell's corner and clipped to the cell.
+TEST_F(GridViewTest, CellTextShowsOnOneLineClippedToTheCell)
+{
+    const std::vector<std::string> texts{"12.35", "a text far too long for its cell", "two\nlines\tand\ra tab"};
+    for (size_t i = 0; i < texts.size(); ++i)
+        table.SetCell(5, 2 + static_cast<int>(i), texts[i]);
+    const QImage shot = view->viewport()->grab().toImage();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const QRect rect = view->CellRect(5, 2 + static_cast<int>(i));
+        QImage expected(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(view->palette().color(QPalette::Base));
+        {
+            QPainter painter(&expected);
+            painter.setFont(view->font());
+            painter.setPen(view->palette().color(QPalette::Text));
+            painter.drawText(QRect(QPoint(0, 0), rect.size()).adjusted(2, 2, 0, 0),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(texts[i]));
+        }
+        const QImage shown = shot.copy(rect);
+        int differing = 0;
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace
 }  // namespace zr7
