@@ -28,6 +28,8 @@ constexpr int kResultColumns = 5;
 constexpr Extended kScale = 90.0L;
 constexpr Extended kTestDivisor = 22.5L;
 constexpr int64_t kCeiling = 255;
+// How many rows ahead the result cells are asked for.
+constexpr int kRowsAhead = 6;
 
 // The floors of the result columns 3 to 6; "Test" has none.
 constexpr int64_t kFloor[4] = {1, 3, 3, 3};
@@ -267,6 +269,14 @@ void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterC
     Run run(generators, filterCorrection, pairs.size());
 
     for (int r = 1; r < rows; ++r) {
+        if (r + kRowsAhead < rows) {
+            // The result cells some rows ahead are asked for early: on a large
+            // table a run waits mostly for the memory that holds them (two
+            // texts to a cache line).
+            const auto ahead = reinterpret_cast<uintptr_t>(&taper.Cell(kFirstSetColumn, r + kRowsAhead));
+            for (int i = 0; i < kResultColumns; i += 2)
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead + static_cast<uintptr_t>(i) * sizeof(std::string)));
+        }
         const Wiring::Wire& wire = wires[static_cast<size_t>(r)];
         if (wire.tg <= 0) {
             // No generator: every result column, "Test" included, reads 0.

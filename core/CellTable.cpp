@@ -41,35 +41,47 @@ CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
 
 const std::string& CellTable::Cell(int col, int row) const
 {
-    if (row < 0 || col < 0 || static_cast<size_t>(row) >= store_.size())
+    if (row < 0 || col < 0)
         return kEmpty;
-    const auto& cells = store_[static_cast<size_t>(row)];
-    if (static_cast<size_t>(col) >= cells.size())
-        return kEmpty;
-    return cells[static_cast<size_t>(col)];
+    if (col >= colCount_) {
+        const auto found = beyond_.find({row, col});
+        return found == beyond_.end() ? kEmpty : found->second;
+    }
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+    return index < grid_.size() ? grid_[index] : kEmpty;
 }
 
 void CellTable::StoreText(int col, int row, std::string_view text)
 {
     if (col < 0 || row < 0)
         return;
-    const auto r = static_cast<size_t>(row);
+    if (col >= colCount_) {
+        const auto found = beyond_.find({row, col});
+        if (found == beyond_.end()) {
+            if (text.empty())
+                return;
+            beyond_.emplace(std::make_pair(row, col), std::string(text));
+        } else if (found->second == text) {
+            return;
+        } else if (text.empty()) {
+            beyond_.erase(found);
+        } else {
+            found->second.assign(text);
+        }
+    } else {
+        const auto columns = static_cast<size_t>(colCount_);
+        const size_t index = static_cast<size_t>(row) * columns + static_cast<size_t>(col);
+        if (index >= grid_.size()) {
+            if (text.empty())
+                return;
+            grid_.resize((static_cast<size_t>(row) + 1) * columns);
+        }
+        std::string& cell = grid_[index];
+        if (cell == text)
+            return;
+        cell.assign(text);
+    }
     const auto c = static_cast<size_t>(col);
-    if (r >= store_.size()) {
-        if (text.empty())
-            return;
-        store_.resize(r + 1);
-    }
-    auto& cells = store_[r];
-    if (c >= cells.size()) {
-        if (text.empty())
-            return;
-        cells.resize(std::max<size_t>(c + 1, static_cast<size_t>(colCount_)));
-    }
-    std::string& cell = cells[c];
-    if (cell == text)
-        return;
-    cell.assign(text);
     if (c >= columnRevisions_.size())
         columnRevisions_.resize(c + 1, firstRevision_);
     columnRevisions_[c] = NextRevision();
@@ -80,10 +92,11 @@ void CellTable::StoreText(int col, int row, std::string_view text)
 void CellTable::SetCells(int firstCol, int row, std::span<const std::string_view> texts)
 {
     const auto count = texts.size();
-    if (firstCol >= 0 && row >= 0 && static_cast<size_t>(row) < store_.size() &&
-        store_[static_cast<size_t>(row)].size() >= static_cast<size_t>(firstCol) + count) {
+    const auto columns = static_cast<size_t>(colCount_);
+    if (firstCol >= 0 && row >= 0 && static_cast<size_t>(firstCol) + count <= columns &&
+        (static_cast<size_t>(row) + 1) * columns <= grid_.size()) {
         // All cells are stored already: only those with another text change.
-        const std::string* cells = store_[static_cast<size_t>(row)].data() + firstCol;
+        const std::string* cells = grid_.data() + static_cast<size_t>(row) * columns + static_cast<size_t>(firstCol);
         for (size_t i = 0; i < count; ++i) {
             if (!SameText(cells[i], texts[i]))
                 StoreText(firstCol + static_cast<int>(i), row, texts[i]);
@@ -104,6 +117,9 @@ uint64_t CellTable::ColumnRevision(int col) const
 void CellTable::SetRowCount(int rows)
 {
     rows = std::max(1, rows);
+    // Room for the rows to come, so that filling them never moves the cells
+    // already stored (pages not yet written take no memory).
+    grid_.reserve(static_cast<size_t>(rows) * static_cast<size_t>(colCount_));
     if (rows != rowCount_) {
         if (rows <= fixedRows_)
             SetFixedRows(rows - 1);

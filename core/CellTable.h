@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,10 +122,10 @@ public:
 private:
     bool HoldsText(int col, int row, std::string_view text) const
     {
-        if (col < 0 || row < 0 || static_cast<size_t>(row) >= store_.size())
+        if (col < 0 || row < 0 || col >= colCount_)
             return false;
-        const auto& cells = store_[static_cast<size_t>(row)];
-        return static_cast<size_t>(col) < cells.size() && SameText(cells[static_cast<size_t>(col)], text);
+        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+        return index < grid_.size() && SameText(grid_[index], text);
     }
     // Cell texts are short: compared in place rather than by a library call.
     static bool SameText(const std::string& cell, std::string_view text)
@@ -154,7 +155,12 @@ private:
     int anchorRow_;
     int topRow_;
     int leftCol_;
-    std::vector<std::vector<std::string>> store_;  // store_[row][col]
+    // The cell store: the columns below ColCount row after row, as far as
+    // rows have been written (grid_[row * ColCount + col]), one block of
+    // memory that a run down the table reads straight through; the texts of
+    // columns from ColCount on, which only a program writes, by (row, col).
+    std::vector<std::string> grid_;
+    std::map<std::pair<int, int>, std::string> beyond_;
     // Every change of a stored text takes a new revision for its column
     // (missing entries: columns never changed since the first revision).
     std::vector<uint64_t> columnRevisions_;

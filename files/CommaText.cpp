@@ -18,11 +18,18 @@ bool IsSkipped(char ch)
 
 std::vector<std::string> SplitFields(std::string_view line)
 {
+    std::vector<std::string> fields;
+    SplitFields(line, fields);
+    return fields;
+}
+
+void SplitFields(std::string_view line, std::vector<std::string>& fields)
+{
     // A NUL ends the line's text.
     if (const auto nul = line.find('\0'); nul != std::string_view::npos)
         line = line.substr(0, nul);
 
-    std::vector<std::string> fields;
+    fields.clear();
     size_t i = 0;
     const size_t n = line.size();
     while (i < n && IsSkipped(line[i]))
@@ -60,7 +67,6 @@ std::vector<std::string> SplitFields(std::string_view line)
                 ++i;
         }
     }
-    return fields;
 }
 
 std::string QuotedText(std::string_view text)

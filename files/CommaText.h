@@ -12,6 +12,8 @@ namespace zr7 {
 // field and after it are skipped; a comma at the very end of the line adds
 // one empty field; an empty line has no field.
 std::vector<std::string> SplitFields(std::string_view line);
+// The same into a list that is reused line after line.
+void SplitFields(std::string_view line, std::vector<std::string>& fields);
 
 // One row as comma text: the cell texts joined by single commas. A text that
 // holds a double quote, a comma or a character with code 0 to 32 is enclosed

@@ -18,13 +18,13 @@ constexpr std::array<const char*, 8> kGeneratorHeaders = {"TG#", "Ref B3", "Filt
 constexpr std::array<const char*, 5> kSetHeaders = {"1955", "1961", "1972", "Recap", "Test"};
 
 // Writes the fields of a line into the columns of a row; columns without a
-// field get "0".
-void FillRow(CellTable& table, int row, const std::string& line)
+// field get "0". The list of fields is the caller's, reused row after row.
+void FillRow(CellTable& table, int row, std::string_view line, std::vector<std::string>& fields)
 {
-    const std::vector<std::string> fields = SplitFields(line);
+    SplitFields(line, fields);
     for (int c = 0; c < table.ColCount(); ++c) {
         const auto index = static_cast<size_t>(c);
-        table.SetCell(c, row, index < fields.size() ? fields[index] : std::string("0"));
+        table.SetCell(c, row, index < fields.size() ? std::string_view(fields[index]) : std::string_view("0"));
     }
 }
 
@@ -45,8 +45,9 @@ void LoadLevelTables(DesignerState& state, const std::string& fileName)
     generators.SetRowCount(1);
     const std::vector<std::string> generatorLines = ReadTextFileLines(fileName);
     generators.SetRowCount(static_cast<int>(generatorLines.size()));
+    std::vector<std::string> fields;
     for (size_t r = 0; r < generatorLines.size(); ++r)
-        FillRow(generators, static_cast<int>(r), generatorLines[r]);
+        FillRow(generators, static_cast<int>(r), generatorLines[r], fields);
     generators.SetFixedRows(1);
     for (int c = 0; c < static_cast<int>(kGeneratorHeaders.size()); ++c)
         generators.SetCell(c, 0, kGeneratorHeaders[static_cast<size_t>(c)]);
@@ -55,10 +56,14 @@ void LoadLevelTables(DesignerState& state, const std::string& fileName)
     taper.SetRowCount(1);
     const std::vector<std::string> wiringLines = ReadTextFileLines(kWiringFileName);
     taper.SetRowCount(static_cast<int>(wiringLines.size()));
+    std::string line;
     for (size_t r = 0; r < wiringLines.size(); ++r) {
         const int row = static_cast<int>(r);
         // The wire number becomes column 0; the line's own fields follow it.
-        FillRow(taper, row, WireNumberText(row - 1) + "," + wiringLines[r]);
+        line = WireNumberText(row - 1);
+        line += ',';
+        line += wiringLines[r];
+        FillRow(taper, row, line, fields);
         taper.SetCell(4, row, "");
     }
     taper.SetFixedRows(1);
