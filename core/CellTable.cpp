@@ -261,12 +261,46 @@ void CellTable::UserSetEditText(int col, int row, const std::string& text)
 
 TableContents CellTable::Contents() const
 {
-    return TableContents{rowCount_, fixedRows_, store_};
+    TableContents contents{rowCount_, fixedRows_, {}};
+    const auto columns = static_cast<size_t>(colCount_);
+    const size_t storedRows = grid_.size() / columns;
+    std::vector<std::vector<std::string>>& texts = contents.Texts;
+    texts.resize(storedRows);
+    for (size_t r = 0; r < storedRows; ++r)
+        texts[r].assign(grid_.begin() + static_cast<std::ptrdiff_t>(r * columns),
+                        grid_.begin() + static_cast<std::ptrdiff_t>((r + 1) * columns));
+    for (const auto& [cell, text] : beyond_) {
+        const auto r = static_cast<size_t>(cell.first);
+        const auto c = static_cast<size_t>(cell.second);
+        if (r >= texts.size())
+            texts.resize(r + 1);
+        if (c >= texts[r].size())
+            texts[r].resize(c + 1);
+        texts[r][c] = text;
+    }
+    return contents;
 }
 
 void CellTable::RestoreContents(const TableContents& contents)
 {
-    store_ = contents.Texts;
+    const auto columns = static_cast<size_t>(colCount_);
+    grid_.clear();
+    beyond_.clear();
+    grid_.resize(contents.Texts.size() * columns);
+    for (size_t r = 0; r < contents.Texts.size(); ++r) {
+        const std::vector<std::string>& row = contents.Texts[r];
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c < columns)
+                grid_[r * columns + c] = row[c];
+            else if (!row[c].empty())
+                beyond_.emplace(std::make_pair(static_cast<int>(r), static_cast<int>(c)), row[c]);
+        }
+    }
+    // Any text may have changed: every column takes a new revision.
+    const size_t revised = std::max(columnRevisions_.size(), columns);
+    columnRevisions_.resize(revised);
+    for (uint64_t& revision : columnRevisions_)
+        revision = NextRevision();
     rowCount_ = std::max(1, contents.RowCount);
     fixedRows_ = std::clamp(contents.FixedRows, 0, rowCount_ - 1);
     topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, rowCount_ - 1));

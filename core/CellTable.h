@@ -15,6 +15,7 @@ namespace zr7 {
 
 // What a view of a table has to show again after a change of the model.
 enum class TableChange {
+    Cells,       // texts changed all over (single cells: OnCellChange)
     Layout,      // row count or fixed rows/columns changed
     Leaving,     // the current cell is about to move: an open editor closes
     Current,     // the current cell moved: scroll it into view

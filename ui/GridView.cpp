@@ -222,6 +222,10 @@ void GridView::OnTableChange(TableChange change)
         if (editorOpen_)
             ReportEditorEnd(HideEditor());
         break;
+    case TableChange::Cells:
+        SyncEditorText();
+        viewport()->update();
+        break;
     case TableChange::Layout:
         UpdateScrollRange();
         viewport()->update();

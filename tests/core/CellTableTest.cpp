@@ -248,7 +248,16 @@ TEST(CellTable, ColumnRevisionChangesWithTheColumnsTextsOnly)
     EXPECT_EQ(table.ColumnRevision(1), written) << "the same texts again change nothing";
 
     table.SetCell(1, 40, "outside the rows");
-    EXPECT_NE(table.ColumnRevision(1), written);
+    const uint64_t beforeRestore = table.ColumnRevision(1);
+    EXPECT_NE(beforeRestore, written);
+
+    const TableContents contents = table.Contents();
+    table.SetCell(1, 2, "8");
+    table.RestoreContents(contents);  // texts put back quietly: they changed all the same
+    EXPECT_EQ(table.Cell(1, 2), "7");
+    EXPECT_EQ(table.Cell(1, 40), "outside the rows");
+    EXPECT_NE(table.ColumnRevision(1), beforeRestore);
+    EXPECT_NE(table.ColumnRevision(2), first);
 }
 
 // A copy put back restores texts, row count and header rows exactly, runs no

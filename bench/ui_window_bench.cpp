@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "OffscreenMain.h"
 #include "core/DesignerState.h"
 #include "files/LevelTableFiles.h"
 #include "graph/GraphCoordinates.h"
@@ -112,7 +113,7 @@ void Frame()
 
 // One timed step: the event, then its frame. Kept out of line, so that an
 // instruction count can be taken of the steps alone:
-//   valgrind --tool=callgrind --toggle-collect='*TimedStep*' window_bench ...
+//   valgrind --tool=callgrind --toggle-collect='*TimedStep*' ui_window_bench ...
 [[gnu::noinline]] void TimedStep(const std::function<void()>& event)
 {
     PaintCounter::counting = true;
@@ -317,13 +318,5 @@ BENCHMARK(BM_LoadLevelTables)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zr7::bench::RunOffscreen<QApplication>(argc, argv);
 }
