@@ -9,12 +9,11 @@
 #   bench/startup.sh BUILD_DIR [WIRES] [RUNS]
 #
 # Prints the medians of the wall milliseconds from exec to exit and of the
-# peak memory (MB, resident), and the mean CPU milliseconds (user + system;
-# the system counts them in 10 ms steps, so the mean over the runs is given).
-# The platform is $QT_QPA_PLATFORM, offscreen when unset.
+# peak memory (MB, resident). The platform is $QT_QPA_PLATFORM, offscreen
+# when unset; under xcb the X server's own work counts in the wall time.
 set -euo pipefail
 
-build=${1:?usage: startup.sh BUILD_DIR [WIRES] [RUNS]}
+build=$(cd "${1:?usage: startup.sh BUILD_DIR [WIRES] [RUNS]}" && pwd)
 wires=${2:-640}
 runs=${3:-15}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,15 +31,18 @@ cp "$examples/GeneratorLevels.csv" "$examples/ZR75_tapering.ini" "$folder/"
 awk -v wires="$wires" 'NR == 1 { print; next } { line[n++] = $0 }
     END { for (i = 0; i < wires; i++) print line[i % n] }' "$examples/WiringData.csv" >"$folder/WiringData.csv"
 
-# One run: wall µs, CPU µs (user + system, counted in 10 ms steps) and peak
-# KB, on one line.
+# One run: wall µs and peak KB, on one line.
 run_once() {
     local program=$1 start end
     start=${EPOCHREALTIME/./}
-    (cd "$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "%U %S %M" -o "$folder/usage" "$program" \
-        >/dev/null 2>&1)
+    if ! (cd "$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "%M" -o "$folder/usage" "$program" \
+        >/dev/null 2>"$folder/errors"); then
+        echo "failed: $program" >&2
+        cat "$folder/errors" >&2
+        exit 1
+    fi
     end=${EPOCHREALTIME/./}
-    awk -v wall=$((end - start)) '{ printf "%d %d %d\n", wall, ($1 + $2) * 1e6, $3 }' "$folder/usage"
+    echo "$((end - start)) $(cat "$folder/usage")"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m }'; }
@@ -56,17 +58,15 @@ done
 
 report() {
     local name=$1 file=$2
-    local wall cpu peak
+    local wall peak
     wall=$(awk '{ print $1 / 1000 }' "$file" | median)
-    cpu=$(awk '{ sum += $2 } END { print sum / NR / 1000 }' "$file")
-    peak=$(awk '{ print $3 / 1024 }' "$file" | median)
-    printf '%-14s wall %8.1f ms   cpu %8.1f ms   peak %6.1f MB\n' "$name" "$wall" "$cpu" "$peak"
-    echo "$wall $cpu" >"$folder/$name.median"
+    peak=$(awk '{ print $2 / 1024 }' "$file" | median)
+    printf '%-14s wall %8.1f ms   peak %6.1f MB\n' "$name" "$wall" "$peak"
+    echo "$wall" >"$folder/$name.median"
 }
 echo "$wires wires, $runs runs each:"
 report designer "$folder/designer.runs"
 report empty-window "$folder/empty.runs"
-read -r dw dc <"$folder/designer.median"
-read -r ew ec <"$folder/empty-window.median"
-awk -v dw="$dw" -v dc="$dc" -v ew="$ew" -v ec="$ec" \
-    'BEGIN { printf "designer / empty window: wall %.2f, cpu %.2f\n", dw / ew, dc / ec }'
+read -r dw <"$folder/designer.median"
+read -r ew <"$folder/empty-window.median"
+awk -v dw="$dw" -v ew="$ew" 'BEGIN { printf "designer / empty window: %.2f\n", dw / ew }'

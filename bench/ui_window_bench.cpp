@@ -180,8 +180,25 @@ void CountFrames(benchmark::State& bench, const PaintCounter& counter)
     bench.counters["paints"] = benchmark::Counter(static_cast<double>(counter.Paints), benchmark::Counter::kAvgIterations);
 }
 
-// Typing in a level cell of the generator grid: a digit, then Backspace, and
-// so on; every key recalculates the taper levels and redraws the graph.
+// Typing into the widget: a digit, then Backspace, and so on; every key
+// recalculates the taper levels and redraws the graph.
+void TypeDigitsAndBackspaces(benchmark::State& bench, QWidget& target)
+{
+    PaintCounter counter;
+    bool digit = true;
+    for (auto _ : bench) {
+        TimedStep([&] {
+            if (digit)
+                Designer::Key(target, Qt::Key_5, QStringLiteral("5"));
+            else
+                Designer::Key(target, Qt::Key_Backspace);
+        });
+        digit = !digit;
+    }
+    CountFrames(bench, counter);
+}
+
+// Typing in a level cell of the generator grid.
 void BM_KeyInGeneratorCell(benchmark::State& bench)
 {
     Designer d(static_cast<int>(bench.range(0)));
@@ -189,19 +206,7 @@ void BM_KeyInGeneratorCell(benchmark::State& bench)
     d.Form().Act([&] { d.Form().State.GeneratorTable.UserSelectCell(4, 40); });
     Designer::Key(grid, Qt::Key_F2);
     Frame();
-    QLineEdit& editor = *grid.Editor();
-    PaintCounter counter;
-    bool digit = true;
-    for (auto _ : bench) {
-        TimedStep([&] {
-            if (digit)
-                Designer::Key(editor, Qt::Key_5, QStringLiteral("5"));
-            else
-                Designer::Key(editor, Qt::Key_Backspace);
-        });
-        digit = !digit;
-    }
-    CountFrames(bench, counter);
+    TypeDigitsAndBackspaces(bench, *grid.Editor());
 }
 
 // Typing in the filter factor field on "Tapering Levels".
@@ -213,21 +218,10 @@ void BM_KeyInFilterFactor(benchmark::State& bench)
     field.setFocus();
     Designer::Key(field, Qt::Key_End);
     Frame();
-    PaintCounter counter;
-    bool digit = true;
-    for (auto _ : bench) {
-        TimedStep([&] {
-            if (digit)
-                Designer::Key(field, Qt::Key_5, QStringLiteral("5"));
-            else
-                Designer::Key(field, Qt::Key_Backspace);
-        });
-        digit = !digit;
-    }
-    CountFrames(bench, counter);
+    TypeDigitsAndBackspaces(bench, field);
 }
 
-void DragMouse(QWidget& box, QEvent::Type type, int x, int y, Qt::MouseButtons held)
+void SendMouse(QWidget& box, QEvent::Type type, int x, int y, Qt::MouseButtons held)
 {
     const QPointF pos(x, y);
     QMouseEvent event(type, pos, box.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -235,43 +229,40 @@ void DragMouse(QWidget& box, QEvent::Type type, int x, int y, Qt::MouseButtons h
     QApplication::sendEvent(&box, &event);
 }
 
-// One step of dragging a TG's level in the graph, on the page in the second
-// argument; the first step has moved the generator grid's row already.
-void BM_DragStep(benchmark::State& bench)
+// Mouse events of one kind over TG 40 of the graph, up and down, on the page
+// given; before them the pointer has come over the TG, with the button held
+// when held is set.
+void MouseOverTg40(benchmark::State& bench, int page, QEvent::Type type, Qt::MouseButtons held)
 {
     Designer d(static_cast<int>(bench.range(0)));
-    d.ShowPage(static_cast<int>(bench.range(1)));
+    d.ShowPage(page);
     auto& box = d.Child<DrawingBoxWidget>("DrawingBox");
     const int x = TgToGraphX(40);
-    DragMouse(box, QEvent::MouseMove, x, 150, Qt::NoButton);
-    DragMouse(box, QEvent::MouseMove, x, 140, Qt::LeftButton);
+    SendMouse(box, QEvent::MouseMove, x, 150, Qt::NoButton);
+    if (held != Qt::NoButton)
+        SendMouse(box, QEvent::MouseMove, x, 140, held);
     Frame();
     PaintCounter counter;
     int y = 20;
     for (auto _ : bench) {
-        TimedStep([&] { DragMouse(box, QEvent::MouseMove, x, y, Qt::LeftButton); });
+        TimedStep([&] { SendMouse(box, type, x, y, held); });
         y = y >= 260 ? 20 : y + 3;
     }
     CountFrames(bench, counter);
+}
+
+// One step of dragging a TG's level in the graph, on the page in the second
+// argument; the first step has moved the generator grid's row already.
+void BM_DragStep(benchmark::State& bench)
+{
+    MouseOverTg40(bench, static_cast<int>(bench.range(1)), QEvent::MouseMove, Qt::LeftButton);
 }
 
 // Releasing the button at the end of a drag: the taper levels are
 // recalculated.
 void BM_DragRelease(benchmark::State& bench)
 {
-    Designer d(static_cast<int>(bench.range(0)));
-    d.ShowPage(kPageTaperingLevels);
-    auto& box = d.Child<DrawingBoxWidget>("DrawingBox");
-    const int x = TgToGraphX(40);
-    DragMouse(box, QEvent::MouseMove, x, 150, Qt::NoButton);
-    Frame();
-    PaintCounter counter;
-    int y = 20;
-    for (auto _ : bench) {
-        TimedStep([&] { DragMouse(box, QEvent::MouseButtonRelease, x, y, Qt::NoButton); });
-        y = y >= 260 ? 20 : y + 3;
-    }
-    CountFrames(bench, counter);
+    MouseOverTg40(bench, kPageTaperingLevels, QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
 // Switching from "Generator Levels" to "Tapering Levels" (the way back is

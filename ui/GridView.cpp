@@ -101,9 +101,12 @@ QRect GridView::CellRect(int col, int row) const
 {
     if (col < 0 || col >= table_.ColCount() || row < 0 || row >= table_.RowCount())
         return {};
+    // The row first: of a long table most rows are out of sight.
     const int top = RowTop(row);
+    if (top < 0 || top >= viewport()->height())
+        return {};
     const int left = ColumnLeft(col);
-    if (top < 0 || top >= viewport()->height() || left >= viewport()->width())
+    if (left >= viewport()->width())
         return {};
     return QRect(left, top, ColumnWidth(col), kRowHeight);
 }
