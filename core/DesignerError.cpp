@@ -2,13 +2,52 @@
 
 namespace zr7 {
 
-std::string FormatMessage(const std::string& pattern, const std::string& text)
+namespace {
+
+// Continuation bytes (10xxxxxx) belong to the character before them, so each
+// other byte starts a character.
+bool StartsCharacter(char byte)
 {
-    const auto at = pattern.find("%s");
-    if (at == std::string::npos)
-        return pattern;
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+}  // namespace
+
+std::string QuotedInMessage(std::string_view text)
+{
+    if (text.size() <= kQuotedTextLimit)
+        return std::string(text);  // no more bytes than the limit: no more characters either
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!StartsCharacter(text[at]))
+            continue;
+        if (characters == kQuotedTextLimit)
+            return std::string(text.substr(0, at)) + "…";
+        ++characters;
+    }
+    return std::string(text);
+}
+
+std::string FormatMessage(const std::string& pattern, std::string_view text)
+{
     std::string result = pattern;
-    result.replace(at, 2, text);
+    const auto at = result.find("%s");
+    if (at != std::string::npos)
+        result.replace(at, 2, QuotedInMessage(text));
+    return result;
+}
+
+std::string FormatMessage2(const std::string& pattern, std::string_view first, std::string_view second)
+{
+    std::string result = pattern;
+    auto at = result.find("%s");
+    if (at == std::string::npos)
+        return result;
+    const std::string quotedFirst = QuotedInMessage(first);
+    result.replace(at, 2, quotedFirst);
+    at = result.find("%s", at + quotedFirst.size());
+    if (at != std::string::npos)
+        result.replace(at, 2, QuotedInMessage(second));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <cstddef>
 #include <string>
@@ -16,8 +17,24 @@ public:
     std::string Message() const { return what(); }
 };
 
-// Replaces the first "%s" of a message pattern with the given text.
-std::string FormatMessage(const std::string& pattern, const std::string& text);
+// The most characters of a text that a message quotes: enough for any cell
+// text or full path of ordinary length, few enough that the error box lays
+// the message out at once even when a file holds megabytes in one field.
+inline constexpr std::size_t kQuotedTextLimit = 256;
+
+// A text as a message quotes it: unchanged up to kQuotedTextLimit characters,
+// else its first kQuotedTextLimit characters followed by "…". The cut never
+// splits a UTF-8 character.
+std::string QuotedInMessage(std::string_view text);
+
+// Replaces the first "%s" of a message pattern with the text (as quoted in
+// messages).
+std::string FormatMessage(const std::string& pattern, std::string_view text);
+
+// Replaces the first "%s" of a pattern with first and the next one, after
+// it, with second (both as quoted in messages); the texts themselves are
+// never searched.
+std::string FormatMessage2(const std::string& pattern, std::string_view first, std::string_view second);
 
 // A text from a file as a message quotes it: at most kExcerptLength
 // characters, and "..." in place of the rest, so that a long run of text

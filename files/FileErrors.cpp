@@ -62,17 +62,4 @@ std::string FullPathText(const std::string& fileName)
     return text;
 }
 
-std::string FormatMessage2(const std::string& pattern, const std::string& first, const std::string& second)
-{
-    std::string text = pattern;
-    auto at = text.find("%s");
-    if (at == std::string::npos)
-        return text;
-    text.replace(at, 2, first);
-    at = text.find("%s", at + first.size());
-    if (at != std::string::npos)
-        text.replace(at, 2, second);
-    return text;
-}
-
 }  // namespace zr7

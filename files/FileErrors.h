@@ -25,8 +25,4 @@ std::string SystemErrorText(int errorNumber);
 // directory, "." and ".." removed. The empty name stays empty.
 std::string FullPathText(const std::string& fileName);
 
-// Replaces the first "%s" of a pattern with first and the next one, after
-// it, with second; the texts themselves are never searched.
-std::string FormatMessage2(const std::string& pattern, const std::string& first, const std::string& second);
-
 }  // namespace zr7

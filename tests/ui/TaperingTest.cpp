@@ -165,6 +165,22 @@ TEST_F(Tapering, UnreadableSliderRowStopsTheResetAndKeepsTheSettingsFile)
     EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), before) << "design values must not replace the user's";
 }
 
+TEST_F(Tapering, AMegabyteSettingsFieldIsQuotedShortInTheError)
+{
+    // One megabyte of "ü" (one byte in the ANSI file, two in the message).
+    ReplaceSettingsRow(1, "\"Range1955\"," + std::string(1 << 20, '\xFC'));
+    const std::string before = ReadBytes(Here("ZR75_tapering.ini"));
+    form_.FormCreate();
+
+    std::string quoted;
+    for (size_t i = 0; i < kQuotedTextLimit; ++i)
+        quoted += "ü";
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "'" + quoted + "…' ist kein gültiger Integerwert.");
+    form_.FormDestroy();
+    EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), before);
+}
+
 TEST_F(Tapering, SettingsValuesAreClampedAndTheSwitchReadsAnythingButZeroAsOn)
 {
     ReplaceSettingsRow(1, "\"Range1955\",\"200\",");
