@@ -79,35 +79,32 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
     if (fileName.empty())
         Fail(notFound);
 
-    // A file that may not be written is not replaced behind its back either.
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
+    // A name that cannot be looked up fails as opening it would: a loop of
+    // links is left alone instead of being replaced by a plain file.
+    if (!exists && errno != ENOENT)
+        Fail(errno);
+    // A file that may not be written is not replaced behind its back either.
     if (exists && S_ISDIR(old.st_mode))
         Fail(EISDIR);
     if (exists && ::access(target_.c_str(), W_OK) != 0)
         Fail(errno);
 
-    // A device or pipe is written in place: replacing it would put a plain
-    // file where the device was.
     if (exists && !S_ISREG(old.st_mode)) {
-        inPlace_ = true;
+        way_ = Way::Device;
         fd_ = WriterCalls().Open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0);
         if (fd_ < 0)
             Fail(errno);
         return;
     }
 
-    static std::atomic<unsigned> counter{0};
-    const std::string directory = DirectoryOf(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = directory + "/.zr7-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        fd_ = WriterCalls().Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ >= 0 || errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0) {
+    if (!CreateTemporary()) {
         const int errorNumber = errno;
-        temporary_.clear();
+        if (exists && (errorNumber == EACCES || errorNumber == EPERM)) {
+            OpenInPlace();
+            return;
+        }
         Fail(errorNumber == ENOENT ? notFound : errorNumber);
     }
     if (exists) {
@@ -122,6 +119,31 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
 ReplacingFile::~ReplacingFile()
 {
     Discard();
+}
+
+bool ReplacingFile::CreateTemporary()
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string directory = DirectoryOf(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = directory + "/.zr7-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        fd_ = WriterCalls().Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    temporary_.clear();
+    return false;
+}
+
+void ReplacingFile::OpenInPlace()
+{
+    way_ = Way::InPlace;
+    // Not truncated yet: the old content stays until the new one has its space.
+    fd_ = WriterCalls().Open(target_.c_str(), O_WRONLY | O_CLOEXEC, 0);
+    if (fd_ < 0)
+        Fail(errno);
 }
 
 void ReplacingFile::Discard()
@@ -144,7 +166,7 @@ void ReplacingFile::Fail(int errorNumber)
     throw DesignerError(IoErrorText(errorNumber, fileName_));
 }
 
-void ReplacingFile::Commit()
+void ReplacingFile::WriteBytes()
 {
     const char* data = bytes_.data();
     size_t left = bytes_.size();
@@ -160,16 +182,62 @@ void ReplacingFile::Commit()
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (!inPlace_ && WriterCalls().Sync(fd_) != 0)
-        Fail(errno);
+}
+
+void ReplacingFile::Close()
+{
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         Fail(errno);
-    if (inPlace_)
-        return;
-    if (WriterCalls().Rename(temporary_.c_str(), target_.c_str()) != 0)
+}
+
+void ReplacingFile::CommitInPlace()
+{
+    const auto size = static_cast<off_t>(bytes_.size());
+    if (size > 0) {
+        const int reserved = ::posix_fallocate(fd_, 0, size);
+        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG)
+            Fail(reserved);
+        // Other answers (a file system that cannot reserve) leave it to the writes.
+    }
+    WriteBytes();
+    if (::ftruncate(fd_, size) != 0)
         Fail(errno);
+    if (WriterCalls().Sync(fd_) != 0)
+        Fail(errno);
+    Close();
+}
+
+void ReplacingFile::Commit()
+{
+    switch (way_) {
+    case Way::Device:
+        WriteBytes();
+        Close();
+        return;
+    case Way::InPlace:
+        CommitInPlace();
+        return;
+    case Way::Rename:
+        break;
+    }
+
+    WriteBytes();
+    if (WriterCalls().Sync(fd_) != 0)
+        Fail(errno);
+    Close();
+    if (WriterCalls().Rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int errorNumber = errno;
+        if (errorNumber != EBUSY && errorNumber != EXDEV)
+            Fail(errorNumber);
+        // The target is a mount point of its own (a file bind-mounted into a
+        // container): no file can take its place, so it is written in place.
+        Discard();
+        OpenInPlace();
+        CommitInPlace();
+        return;
+    }
     temporary_.clear();
 
     // Make the rename itself durable; a folder that cannot be synced changes

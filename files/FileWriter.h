@@ -24,7 +24,17 @@ enum class WriteErrors {
 // them to the disk and renames the temporary file over the target. Any
 // failure leaves the old file exactly as it was and removes the temporary
 // file. A new file gets mode 0644 less the umask; a replaced file keeps its
-// mode. A device or pipe of that name is written in place instead.
+// mode. A name that cannot be looked up (a loop of symbolic links, say) fails
+// as opening it would, and the name stays as it was.
+//
+// Some files are written in place instead:
+// - a device or pipe, which a rename would replace by a plain file;
+// - an existing file that may be written in a folder where no new file may
+//   be created (the temporary file fails with EACCES or EPERM);
+// - a file that is a mount point of its own, over which the rename fails
+//   (EBUSY or EXDEV): the temporary file is removed first.
+// A file written in place has the space for its new content reserved before
+// its old content is overwritten, so a full disk still leaves it as it was.
 class ReplacingFile {
 public:
     ReplacingFile(const std::string& fileName, WriteErrors errors);
@@ -36,15 +46,22 @@ public:
     void Commit();
 
 private:
+    enum class Way { Rename, InPlace, Device };
+
     [[noreturn]] void Fail(int errorNumber);
     void Discard();
+    bool CreateTemporary();
+    void OpenInPlace();
+    void WriteBytes();
+    void Close();
+    void CommitInPlace();
 
     std::string fileName_;
     WriteErrors errors_;
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
-    bool inPlace_ = false;
+    Way way_ = Way::Rename;
     std::string bytes_;
 };
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/CellTable.h"
 #include "files/FileWriter.h"
@@ -144,6 +146,95 @@ TEST(ReplaceFile, KeepsTheModeOfAReplacedFileFollowsLinksAndSparesDevices)
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "lost.dat"));
 }
 
+TEST(ReplaceFile, ALoopOfLinksFailsAsOpeningItWouldAndStays)
+{
+    TempFolder folder;
+    std::filesystem::create_symlink("b.dat", folder / "a.dat");
+    std::filesystem::create_symlink("a.dat", folder / "b.dat");
+    std::filesystem::create_symlink("self.dat", folder / "self.dat");
+    for (const char* name : {"a.dat", "self.dat"}) {
+        const std::string path = folder / name;
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(path, "new", WriteErrors::InputOutput); }),
+                  "Ungültiger Dateiname - " + path);
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(path, "new", WriteErrors::Create); }),
+                  "Datei \"" + path + "\" kann nicht erstellt werden. " + std::strerror(ELOOP));
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "a.dat"), "b.dat");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "b.dat"), "a.dat");
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "self.dat"), "self.dat");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.dat", "b.dat", "self.dat"}));
+}
+
+// Runs as an ordinary user for one scope, so that folder permissions hold
+// even when the tests run as root.
+class AsOrdinaryUser {
+public:
+    static constexpr uid_t kNobody = 65534;
+    AsOrdinaryUser() : wasRoot_(::geteuid() == 0)
+    {
+        if (wasRoot_ && ::seteuid(kNobody) != 0)
+            throw std::runtime_error("cannot drop root");
+    }
+    ~AsOrdinaryUser()
+    {
+        if (wasRoot_ && ::seteuid(0) != 0)
+            std::abort();
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool wasRoot_;
+};
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(ReplaceFile, WritesInPlaceWhereNoFileCanTakeTheTargetsPlace)
+{
+    TempFolder folder;
+    const std::string target = folder / "taper1.dat";
+    const ino_t inode = [&] {
+        WriteBytes(target, "old content, longer than the new");
+        return InodeOf(target);
+    }();
+
+    // The target is a mount point of its own: the rename fails.
+    for (const int error : {EBUSY, EXDEV}) {
+        FileCallsGuard guard;
+        Inject(Fault{"mount point", Step::Rename, error, "", ""});
+        ReplaceFile(target, "new " + std::to_string(error), WriteErrors::InputOutput);
+        EXPECT_EQ(ReadBytes(target), "new " + std::to_string(error));
+        EXPECT_EQ(InodeOf(target), inode);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+    }
+
+    // A shared folder: the file may be written, no new file may be created.
+    TempFolder shared;
+    const std::string writable = shared / "ZR75_tapering.ini";
+    const std::string readOnly = shared / "taper2.dat";
+    WriteBytes(writable, "old settings");
+    WriteBytes(readOnly, "old taper");
+    ::chmod(writable.c_str(), 0666);
+    ::chmod(readOnly.c_str(), 0444);
+    ::chmod(shared.Path().c_str(), 0555);
+    {
+        AsOrdinaryUser user;
+        ReplaceFile(writable, "new settings", WriteErrors::InputOutput);
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(readOnly, "new", WriteErrors::InputOutput); }), "Dateizugriff verweigert");
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(shared / "new.dat", "new", WriteErrors::InputOutput); }),
+                  "Dateizugriff verweigert");
+    }
+    ::chmod(shared.Path().c_str(), 0700);
+    EXPECT_EQ(ReadBytes(writable), "new settings");
+    EXPECT_EQ(ReadBytes(readOnly), "old taper");
+    EXPECT_EQ(std::filesystem::status(writable).permissions(), std::filesystem::perms(0666));
+    EXPECT_EQ(shared.Names(), (std::vector<std::string>{"ZR75_tapering.ini", "taper2.dat"}));
+}
+
 TEST(FileWriters, ReportTheirFailuresByCause)
 {
     TempFolder folder;
@@ -205,6 +296,35 @@ TEST_F(SmallDisk, FullDiskAndReadOnlyDiskKeepTheOldFile)
     CellTable small(8, 2, 0, 0);
     EXPECT_EQ(ErrorOf([&] { WriteTaperFile(small, target, 3, 1.0); }), "Dateizugriff verweigert");
     EXPECT_EQ(ReadBytes(target), "old");
+}
+
+TEST_F(SmallDisk, AFileMountedOnItsOwnIsWrittenInPlaceAndAFullDiskLeavesIt)
+{
+    // A file of the small disk bind-mounted into a folder of another disk,
+    // as into a container: the rename over it fails with EBUSY.
+    const std::string source = disk / "taper1.dat";
+    WriteBytes(source, "old");
+    TempFolder folder;
+    const std::string target = folder / "taper1.dat";
+    WriteBytes(target, "");
+    ASSERT_EQ(::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{target};
+
+    CellTable small(8, 3, 0, 0);
+    small.SetCell(3, 1, "7");
+    WriteTaperFile(small, target, 3, 1.0);
+    EXPECT_EQ(testing::ReadRecords(source).size(), 1024u) << "written into the mounted file";
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+
+    // More than the small disk holds: the space is not there, nothing is overwritten.
+    const std::string before = ReadBytes(source);
+    CellTable big(8, 40001, 0, 0);
+    EXPECT_EQ(ErrorOf([&] { WriteTaperFile(big, target, 3, 1.0); }), "Zu wenig Speicherplatz");
+    EXPECT_EQ(ReadBytes(source), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
 }
 
 }  // namespace
