@@ -37,32 +37,30 @@ std::string WireNumberText(int wire)
 
 }  // namespace
 
-void LoadLevelTables(DesignerState& state, const std::string& fileName)
+void FillGeneratorTable(CellTable& generators, std::string_view fileBytes)
 {
-    state.Memo1.SetText(fileName);
-
-    CellTable& generators = state.GeneratorTable;
-    generators.SetRowCount(1);
-    const std::vector<std::string> generatorLines = ReadTextFileLines(fileName);
-    generators.SetRowCount(static_cast<int>(generatorLines.size()));
+    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
+    generators.SetRowCount(static_cast<int>(lines.size()));
     std::vector<std::string> fields;
-    for (size_t r = 0; r < generatorLines.size(); ++r)
-        FillRow(generators, static_cast<int>(r), generatorLines[r], fields);
+    for (size_t r = 0; r < lines.size(); ++r)
+        FillRow(generators, static_cast<int>(r), lines[r], fields);
     generators.SetFixedRows(1);
     for (int c = 0; c < static_cast<int>(kGeneratorHeaders.size()); ++c)
         generators.SetCell(c, 0, kGeneratorHeaders[static_cast<size_t>(c)]);
+}
 
-    CellTable& taper = state.TaperTable;
-    taper.SetRowCount(1);
-    const std::vector<std::string> wiringLines = ReadTextFileLines(kWiringFileName);
-    taper.SetRowCount(static_cast<int>(wiringLines.size()));
+void FillTaperTable(CellTable& taper, std::string_view fileBytes)
+{
+    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
+    taper.SetRowCount(static_cast<int>(lines.size()));
+    std::vector<std::string> fields;
     std::string line;
-    for (size_t r = 0; r < wiringLines.size(); ++r) {
+    for (size_t r = 0; r < lines.size(); ++r) {
         const int row = static_cast<int>(r);
         // The wire number becomes column 0; the line's own fields follow it.
         line = WireNumberText(row - 1);
         line += ',';
-        line += wiringLines[r];
+        line += lines[r];
         FillRow(taper, row, line, fields);
         taper.SetCell(4, row, "");
     }
@@ -70,6 +68,15 @@ void LoadLevelTables(DesignerState& state, const std::string& fileName)
     taper.SetCell(0, 0, "Wire");
     for (int s = 0; s < static_cast<int>(kSetHeaders.size()); ++s)
         taper.SetCell(SetColumn(s), 0, kSetHeaders[static_cast<size_t>(s)]);
+}
+
+void LoadLevelTables(DesignerState& state, const std::string& fileName)
+{
+    state.Memo1.SetText(fileName);
+    state.GeneratorTable.SetRowCount(1);
+    FillGeneratorTable(state.GeneratorTable, ReadTextFileBytes(fileName));
+    state.TaperTable.SetRowCount(1);
+    FillTaperTable(state.TaperTable, ReadTextFileBytes(kWiringFileName));
 }
 
 bool ChooseCustomLevelsFile(DesignerState& state)

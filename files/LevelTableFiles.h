@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zr7 {
 
+class CellTable;
 struct DesignerState;
 
 // The wiring file, always read from the working directory.
@@ -16,6 +18,16 @@ inline constexpr const char* kWiringFileName = "WiringData.csv";
 // "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl"; what was
 // loaded before the failure stays.
 void LoadLevelTables(DesignerState& state, const std::string& fileName);
+
+// Fill a level table from the bytes of its file, without touching the disk:
+// the text is decoded and split, RowCount becomes the number of lines (at
+// least 1), each row gets its line's fields ("0" where a line has none),
+// then the table gets one fixed row and its fixed header texts. The taper
+// table's column 0 holds each row's wire number and its column 4 is
+// cleared. A text of fewer than two lines fails with "Die Anzahl fester
+// Zeilen muss kleiner sein als die Zeilenanzahl" once the rows are filled.
+void FillGeneratorTable(CellTable& generators, std::string_view fileBytes);
+void FillTaperTable(CellTable& taper, std::string_view fileBytes);
 
 // "Load Custom": sets up OpenDialog1, shows it and loads the chosen file.
 // True when a file was chosen (and loaded). The caller recalculates and

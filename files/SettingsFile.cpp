@@ -13,7 +13,12 @@ namespace zr7 {
 void LoadGridFromCsv(CellTable& table, const std::string& fileName)
 {
     table.SetRowCount(0);
-    const std::vector<std::string> lines = ReadTextFileLines(fileName);
+    LoadGridFromBytes(table, ReadTextFileBytes(fileName));
+}
+
+void LoadGridFromBytes(CellTable& table, std::string_view fileBytes)
+{
+    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
     table.SetRowCount(static_cast<int>(lines.size()));
     for (size_t r = 0; r < lines.size(); ++r) {
         const std::vector<std::string> fields = SplitFields(lines[r]);
@@ -32,7 +37,14 @@ void LoadGridFromCsv(CellTable& table, const std::string& fileName)
 void SaveGridToCsv(const CellTable& table, const std::string& fileName)
 {
     ReplacingFile file(fileName, WriteErrors::InputOutput);
+    file.Write(GridCsvBytes(table));
+    file.Commit();
+}
+
+std::string GridCsvBytes(const CellTable& table)
+{
     std::string line;
+    std::string bytes;
     for (int r = 0; r < table.RowCount(); ++r) {
         line.clear();
         for (int c = 0; c < table.ColCount(); ++c) {
@@ -40,9 +52,9 @@ void SaveGridToCsv(const CellTable& table, const std::string& fileName)
             line += ',';
         }
         line += "\r\n";
-        file.Write(Utf8ToAnsi(line));
+        bytes += Utf8ToAnsi(line);
     }
-    file.Commit();
+    return bytes;
 }
 
 }  // namespace zr7

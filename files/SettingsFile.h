@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zr7 {
 
@@ -13,10 +14,17 @@ class CellTable;
 // one of fewer than two lines with "Gitterindex außerhalb des zulässigen Bereichs".
 void LoadGridFromCsv(CellTable& table, const std::string& fileName);
 
+// The same from the bytes of the file, without touching the disk (the table's
+// RowCount is set from the lines alone).
+void LoadGridFromBytes(CellTable& table, std::string_view fileBytes);
+
 // Writes the rows 0 to RowCount - 1 of a table, each cell as a double quote,
 // its text (with a double quote inside doubled), a double quote and a comma,
 // every line ending in CR LF. The file is replaced as a whole; a failure
 // raises the input/output error for its cause and leaves the old file.
 void SaveGridToCsv(const CellTable& table, const std::string& fileName);
+
+// The bytes SaveGridToCsv writes for a table.
+std::string GridCsvBytes(const CellTable& table);
 
 }  // namespace zr7

@@ -149,7 +149,7 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes)
     return SplitLines(AnsiToUtf8(CutAtNul(body)));
 }
 
-std::vector<std::string> ReadTextFileLines(const std::string& fileName)
+std::string ReadTextFileBytes(const std::string& fileName)
 {
     // Opened without blocking, so that a named pipe without a writer cannot
     // hang the open; reads then block again, so that they wait for a
@@ -184,7 +184,12 @@ std::vector<std::string> ReadTextFileLines(const std::string& fileName)
             break;
     }
     ::close(fd);
-    return DecodeTextLines(bytes);
+    return bytes;
+}
+
+std::vector<std::string> ReadTextFileLines(const std::string& fileName)
+{
+    return DecodeTextLines(ReadTextFileBytes(fileName));
 }
 
 std::string EncodeTextLines(const std::vector<std::string>& lines)

@@ -13,9 +13,13 @@ namespace zr7 {
 // end makes no extra line, so an empty text has no lines.
 std::vector<std::string> DecodeTextLines(std::string_view bytes);
 
-// Reads a file whole and decodes it as above. A file that cannot be opened or
+// Reads the bytes of a text file whole, or up to the NUL that ends its text
+// (a device of endless zeros ends at once). A file that cannot be opened or
 // read fails with "Datei %s kann nicht geöffnet werden. %s" (full path, the
 // system's reason).
+std::string ReadTextFileBytes(const std::string& fileName);
+
+// Reads a file's bytes (as ReadTextFileBytes) and decodes them as above.
 std::vector<std::string> ReadTextFileLines(const std::string& fileName);
 
 // The bytes of a text file written from lines: ANSI code page without a
