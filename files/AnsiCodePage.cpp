@@ -16,8 +16,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The Windows-1252 byte of a code point, or -1 when the code page lacks it.
 int AnsiByte(char32_t cp)
 {
