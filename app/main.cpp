@@ -5,11 +5,9 @@
 #include <iostream>
 
 #include "app/WindowStart.h"
-#include "calc/NumberText.h"
 #include "calc/Random.h"
-#include "core/ErrorBox.h"
+#include "ui/DesignerProgram.h"
 #include "ui/MainWindow.h"
-#include "ui/Tapering.h"
 
 namespace {
 
@@ -30,15 +28,8 @@ int main(int argc, char** argv)
     const zr7::WindowStart start = zr7::PrepareWindowStart(argc, argv, MenuPlacesOfThisProgram(), std::cout, std::cerr);
     if (start.ExitCode)
         return *start.ExitCode;
-    QApplication::setApplicationName(QString::fromUtf8(zr7::kApplicationTitle));
-    zr7::ReadDecimalSeparatorFromLocale();
-
-    zr7::TForm5 form;
-    zr7::MainWindow window(form);
+    zr7::DesignerRunHooks hooks;
     if (!start.Note.empty())
-        window.ShowNote(QString::fromStdString(start.Note));
-    form.FormCreate();
-    const int result = QApplication::exec();
-    form.FormDestroy();
-    return result;
+        hooks.WindowMade = [&start](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(start.Note)); };
+    return zr7::RunDesignerWindow(hooks);
 }

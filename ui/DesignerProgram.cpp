@@ -1,0 +1,29 @@
+#include "ui/DesignerProgram.h"
+
+#include <QApplication>
+
+#include "calc/NumberText.h"
+#include "core/ErrorBox.h"
+#include "ui/MainWindow.h"
+#include "ui/Tapering.h"
+
+namespace zr7 {
+
+int RunDesignerWindow(const DesignerRunHooks& hooks)
+{
+    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    ReadDecimalSeparatorFromLocale();
+
+    TForm5 form;
+    MainWindow window(form);
+    if (hooks.WindowMade)
+        hooks.WindowMade(window);
+    form.FormCreate();
+    if (hooks.StartedUp)
+        hooks.StartedUp(window);
+    const int result = QApplication::exec();
+    form.FormDestroy();
+    return result;
+}
+
+}  // namespace zr7
