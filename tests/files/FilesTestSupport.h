@@ -84,6 +84,19 @@ inline std::string ReadBytes(const std::string& fileName)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The text of a file of CR LF lines with line `row` replaced.
+inline std::string WithLine(const std::string& text, int row, const std::string& line)
+{
+    std::string out;
+    size_t start = 0;
+    for (int index = 0; start < text.size(); ++index) {
+        const size_t end = text.find("\r\n", start) + 2;
+        out += index == row ? line + "\r\n" : text.substr(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
 // The little-endian 32-bit records of a binary file.
 inline std::vector<int32_t> ReadRecords(const std::string& fileName)
 {

@@ -13,20 +13,12 @@ namespace {
 
 using zr7::Extended;
 
-bool StrictRealFails(const std::string& text)
+// True when the conversion raises a designer error.
+template <typename Conversion>
+bool Fails(Conversion conversion)
 {
     try {
-        zr7::TextToReal(text);
-        return false;
-    } catch (const zr7::DesignerError&) {
-        return true;
-    }
-}
-
-bool StrictIntFails(const std::string& text)
-{
-    try {
-        zr7::TextToInt(text);
+        conversion();
         return false;
     } catch (const zr7::DesignerError&) {
         return true;
@@ -76,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const Extended real = zr7::TextToRealOr(text, NAN);
-    FUZZ_CHECK(std::isnan(real) == StrictRealFails(text));
+    FUZZ_CHECK(std::isnan(real) == Fails([&] { zr7::TextToReal(text); }));
     const int32_t integer = zr7::TextToIntOr(text, 0);
     const bool integerReadable = integer == zr7::TextToIntOr(text, 1);
-    FUZZ_CHECK(integerReadable != StrictIntFails(text));
+    FUZZ_CHECK(integerReadable != Fails([&] { zr7::TextToInt(text); }));
 
     const std::string trimmed = zr7::TrimText(text);
     FUZZ_CHECK(text.find(trimmed) != std::string::npos);

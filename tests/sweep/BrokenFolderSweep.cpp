@@ -144,19 +144,6 @@ std::string Garbage(unsigned seed)
     return bytes;
 }
 
-// A file of CR LF lines with line `row` replaced.
-std::string WithLine(const std::string& text, int row, const std::string& line)
-{
-    std::string out;
-    size_t start = 0;
-    for (int index = 0; start < text.size(); ++index) {
-        const size_t end = text.find("\r\n", start) + 2;
-        out += index == row ? line + "\r\n" : text.substr(start, end - start);
-        start = end;
-    }
-    return out;
-}
-
 std::string Sample(const char* name)
 {
     return ReadBytes((std::filesystem::path(ZR7_EXAMPLES_DIR) / name).string());

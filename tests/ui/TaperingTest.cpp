@@ -20,19 +20,6 @@ class Tapering : public SampleFolderTest {
 protected:
     void SetUp() override { SetDecimalSeparator("."); }
 
-    // The text of a file of CR LF lines with line `row` replaced.
-    static std::string WithLine(const std::string& text, int row, const std::string& line)
-    {
-        std::string out;
-        size_t start = 0;
-        for (int index = 0; start < text.size(); ++index) {
-            const size_t end = text.find("\r\n", start) + 2;
-            out += index == row ? line + "\r\n" : text.substr(start, end - start);
-            start = end;
-        }
-        return out;
-    }
-
     void ReplaceSettingsRow(int row, const std::string& line)
     {
         WriteBytes(Here("ZR75_tapering.ini"), WithLine(ReadBytes(Here("ZR75_tapering.ini")), row, line));
