@@ -29,8 +29,9 @@ for seeds in tests/fuzz/corpus/*/; do
     grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec)' "$build/$target.log" || true
 done
 
+targets=(tests/fuzz/corpus/*/)
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Fuzz targets that crashed: ${failed[*]} (inputs in $build/crashes)"
-    exit 1
 fi
-echo "Fuzz targets ran without a crash."
+echo "fuzz: $(( ${#targets[@]} - ${#failed[@]} )) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running need,
+# Installs the Debian 12 packages that building, testing, fuzzing and running need,
 # asking apt only for what is missing, and generates the German locale that
 # the decimal separator tests read a comma from.
 set -euo pipefail
@@ -8,6 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation fonts-wine
     locales time
     dpkg-dev file desktop-file-utils appstream
