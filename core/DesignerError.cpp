@@ -2,27 +2,16 @@
 
 namespace zr7 {
 
-namespace {
-
-// Continuation bytes (10xxxxxx) belong to the character before them, so each
-// other byte starts a character.
-bool StartsCharacter(char byte)
+std::string MessageExcerpt(std::string_view text, std::size_t limit)
 {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-}
-
-}  // namespace
-
-std::string QuotedInMessage(std::string_view text)
-{
-    if (text.size() <= kQuotedTextLimit)
+    if (text.size() <= limit)
         return std::string(text);  // no more bytes than the limit: no more characters either
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (!StartsCharacter(text[at]))
-            continue;
-        if (characters == kQuotedTextLimit)
-            return std::string(text.substr(0, at)) + "…";
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;  // a continuation byte belongs to the character before
+        if (characters == limit)
+            return std::string(text.substr(0, at)) + "...";
         ++characters;
     }
     return std::string(text);
@@ -33,7 +22,7 @@ std::string FormatMessage(const std::string& pattern, std::string_view text)
     std::string result = pattern;
     const auto at = result.find("%s");
     if (at != std::string::npos)
-        result.replace(at, 2, QuotedInMessage(text));
+        result.replace(at, 2, MessageExcerpt(text, kQuotedTextLimit));
     return result;
 }
 
@@ -43,25 +32,12 @@ std::string FormatMessage2(const std::string& pattern, std::string_view first, s
     auto at = result.find("%s");
     if (at == std::string::npos)
         return result;
-    const std::string quotedFirst = QuotedInMessage(first);
+    const std::string quotedFirst = MessageExcerpt(first, kQuotedTextLimit);
     result.replace(at, 2, quotedFirst);
     at = result.find("%s", at + quotedFirst.size());
     if (at != std::string::npos)
-        result.replace(at, 2, QuotedInMessage(second));
+        result.replace(at, 2, MessageExcerpt(second, kQuotedTextLimit));
     return result;
-}
-
-std::string MessageExcerpt(std::string_view text)
-{
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            continue;  // a continuation byte belongs to the character before
-        if (characters == kExcerptLength)
-            return std::string(text.substr(0, at)) + "...";
-        ++characters;
-    }
-    return std::string(text);
 }
 
 }  // namespace zr7

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <stdexcept>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,29 +16,31 @@ public:
     std::string Message() const { return what(); }
 };
 
-// The most characters of a text that a message quotes: enough for any cell
-// text or full path of ordinary length, few enough that the error box lays
-// the message out at once even when a file holds megabytes in one field.
+// A text as a message quotes it: at most `limit` characters, and "..." in
+// place of the rest, so that a long run of text cannot flood the error box.
+// A UTF-8 character is never cut in two.
+std::string MessageExcerpt(std::string_view text, std::size_t limit);
+
+// The most characters of a text that FormatMessage and FormatMessage2 quote:
+// enough for any cell text or full path of ordinary length, so that those
+// messages stay as they are, and few enough that the error box lays out a
+// message at once even when a file holds megabytes in one field.
 inline constexpr std::size_t kQuotedTextLimit = 256;
 
-// A text as a message quotes it: unchanged up to kQuotedTextLimit characters,
-// else its first kQuotedTextLimit characters followed by "…". The cut never
-// splits a UTF-8 character.
-std::string QuotedInMessage(std::string_view text);
+// A shorter excerpt, for messages that quote a word out of a longer text.
+inline constexpr std::size_t kExcerptLength = 40;
+inline std::string MessageExcerpt(std::string_view text)
+{
+    return MessageExcerpt(text, kExcerptLength);
+}
 
-// Replaces the first "%s" of a message pattern with the text (as quoted in
-// messages).
+// Replaces the first "%s" of a message pattern with the text, cut to
+// kQuotedTextLimit characters.
 std::string FormatMessage(const std::string& pattern, std::string_view text);
 
 // Replaces the first "%s" of a pattern with first and the next one, after
-// it, with second (both as quoted in messages); the texts themselves are
-// never searched.
+// it, with second, each cut to kQuotedTextLimit characters; the texts
+// themselves are never searched.
 std::string FormatMessage2(const std::string& pattern, std::string_view first, std::string_view second);
-
-// A text from a file as a message quotes it: at most kExcerptLength
-// characters, and "..." in place of the rest, so that a long run of text
-// cannot flood the error box. A UTF-8 character is never cut in two.
-inline constexpr std::size_t kExcerptLength = 40;
-std::string MessageExcerpt(std::string_view text);
 
 }  // namespace zr7

@@ -22,12 +22,12 @@ TEST(FormatMessage, QuotesABoundedPartOfALongTextCuttingBetweenCharacters)
         {"ordinary", "abc", "abc"},
         {"empty", "", ""},
         {"at the limit", limitA, limitA},
-        {"one past the limit", limitA + "b", limitA + "…"},
+        {"one past the limit", limitA + "b", limitA + "..."},
         {"two-byte characters at the limit", limitUmlauts, limitUmlauts},
-        {"two-byte characters past the limit", limitUmlauts + "ö", limitUmlauts + "…"},
+        {"two-byte characters past the limit", limitUmlauts + "ö", limitUmlauts + "..."},
         {"a three-byte character across the byte limit", std::string(kQuotedTextLimit - 1, 'a') + "€" + "xyz",
-         std::string(kQuotedTextLimit - 1, 'a') + "€" + "…"},
-        {"a megabyte", std::string(1 << 20, '7'), std::string(kQuotedTextLimit, '7') + "…"},
+         std::string(kQuotedTextLimit - 1, 'a') + "€" + "..."},
+        {"a megabyte", std::string(1 << 20, '7'), std::string(kQuotedTextLimit, '7') + "..."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatMessage(pattern, c.text), "'" + c.quoted + "' ist kein gültiger Integerwert") << c.name;

@@ -246,7 +246,7 @@ const SweepCase kCases[] = {
     {"MegabyteSettingsField",
      [](auto f) { Write(f, kSettings, WithLine(Sample(kSettings), 1, "\"Range1955\"," + std::string(1 << 20, 'x'))); },
      [](auto) {
-         return Texts{"'" + std::string(kQuotedTextLimit, 'x') + "…' ist kein gültiger Integerwert."};
+         return Texts{"'" + std::string(kQuotedTextLimit, 'x') + "...' ist kein gültiger Integerwert."};
      },
      SettingsAfter::Untouched},
 };

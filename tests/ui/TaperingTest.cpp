@@ -163,7 +163,7 @@ TEST_F(Tapering, AMegabyteSettingsFieldIsQuotedShortInTheError)
     for (size_t i = 0; i < kQuotedTextLimit; ++i)
         quoted += "ü";
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], "'" + quoted + "…' ist kein gültiger Integerwert.");
+    EXPECT_EQ(errors_[0], "'" + quoted + "...' ist kein gültiger Integerwert.");
     form_.FormDestroy();
     EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), before);
 }
