@@ -23,7 +23,6 @@ constexpr int kTgColumn = 1;
 constexpr int kDivisorColumn = 2;
 constexpr int kFilterColumn = 2;
 constexpr int kFirstSetColumn = 3;
-constexpr int kTestColumn = 7;
 constexpr int kResultColumns = 5;
 constexpr Extended kScale = 90.0L;
 constexpr Extended kTestDivisor = 22.5L;

@@ -11,6 +11,13 @@
 #include "FilesTestSupport.h"
 
 namespace zr7 {
+
+// Found by the test framework next to the type, to name a coefficient in a failure.
+void PrintTo(const FirCoefficient& c, std::ostream* out)
+{
+    *out << c.Position << ":" << c.Value;
+}
+
 namespace {
 
 using testing::ErrorOf;
@@ -101,11 +108,6 @@ TEST_F(FirConversion, ConvertsACoeFileAndLeavesTheOutputAloneWhenOneIsMalformed)
     EXPECT_TRUE(calls.empty()) << "the curve is not begun";
     EXPECT_EQ(ReadBytes(kFirFileName), written);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.coe", "fir_coeff.dat", "in.coe"}));
-}
-
-void PrintTo(const FirCoefficient& c, std::ostream* out)
-{
-    *out << c.Position << ":" << c.Value;
 }
 
 // Each input gives either its coefficients or the message of its error.
