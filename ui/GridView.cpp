@@ -255,8 +255,11 @@ void GridView::OnCellChange(int col, int row)
     const QRect rect = CellRect(col, row);
     if (rect.isEmpty())
         return;
-    // The cell with its grid lines right of and below it.
-    const QRect area = rect.adjusted(0, 0, kLineWidth, kLineWidth);
+    // The cell with its grid lines right of and below it, as far as it is
+    // shown: a paint covers no more than the view, so a part outside it would
+    // never be painted and would keep the cell's later changes from asking
+    // for a paint.
+    const QRect area = rect.adjusted(0, 0, kLineWidth, kLineWidth) & viewport()->rect();
     if (dirty_.contains(area))
         return;
     dirty_ |= area;

@@ -438,5 +438,38 @@ TEST_F(GridViewTest, CellTextShowsOnOneLineClippedToTheCell)
     }
 }
 
+// A cell cut off by the right or bottom edge of the view is repainted at
+// every change of its text, not only at the first.
+TEST_F(GridViewTest, CellCutOffByTheEdgeIsRepaintedAtEveryChange)
+{
+    struct PaintRecorder : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } recorder;
+    view->resize(300, 300);
+    view->viewport()->installEventFilter(&recorder);
+    QApplication::processEvents();
+    const QRect shown = view->viewport()->rect();
+    int lastRow = 1;
+    while (!view->CellRect(4, lastRow + 1).isEmpty())
+        ++lastRow;
+    const std::pair<int, int> cutOff[] = {{4, lastRow}, {6, 2}};
+    for (const auto& [col, row] : cutOff) {
+        ASSERT_FALSE(shown.contains(view->CellRect(col, row))) << col << "," << row << " is shown whole";
+        for (const char* text : {"first", "second"}) {
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row) + " " + text);
+            recorder.paints = 0;
+            table.SetCell(col, row, text);
+            QApplication::processEvents();
+            EXPECT_EQ(recorder.paints, 1);
+        }
+    }
+    view->viewport()->removeEventFilter(&recorder);
+}
+
 }  // namespace
 }  // namespace zr7
