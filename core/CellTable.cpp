@@ -74,12 +74,17 @@ void CellTable::StoreText(int col, int row, std::string_view text)
         if (index >= grid_.size()) {
             if (text.empty())
                 return;
+            // Copied first: the text may be a cell of this table, which
+            // growing the store moves.
+            std::string kept(text);
             grid_.resize((static_cast<size_t>(row) + 1) * columns);
+            grid_[index] = std::move(kept);
+        } else {
+            std::string& cell = grid_[index];
+            if (cell == text)
+                return;
+            cell.assign(text);
         }
-        std::string& cell = grid_[index];
-        if (cell == text)
-            return;
-        cell.assign(text);
     }
     const auto c = static_cast<size_t>(col);
     if (c >= columnRevisions_.size())

@@ -63,6 +63,20 @@ TEST(CellTable, StoreIsSparseAndSurvivesRowCountChanges)
     EXPECT_EQ(table.Rows(10), (std::vector<std::string>{"", "", "", "", "", "hidden", "", ""}));
 }
 
+// A cell's own text, short or long, copied to a row far past the stored
+// ones: making room for that row must not lose the text being copied.
+TEST(CellTable, CopiesItsOwnTextToANewRow)
+{
+    for (const std::string text : {"abc", "a text longer than a short string's own room"}) {
+        CellTable table(8, 2, 3, 1);
+        table.SetCell(4, 1, text);
+        table.SetCell(4, 5000, table.Cell(4, 1));
+        table.SetCell(9, 7, table.Cell(4, 1));
+        EXPECT_EQ(table.Cell(4, 5000), text);
+        EXPECT_EQ(table.Cell(9, 7), text);
+    }
+}
+
 TEST(CellTable, RowCountOfZeroOrLessLowersFixedRows)
 {
     CellTable table(8, 5, 3, 1);
