@@ -20,7 +20,7 @@ enum class TableChange {
     Leaving,     // the current cell is about to move: an open editor closes
     Current,     // the current cell moved: scroll it into view
     Selection,   // the selection rectangle changed without scrolling
-    RepaintNow,  // redraw at once
+    RepaintNow,  // draw the whole table again (with the event's other changes)
 };
 
 // The model behind one string grid: a sparse, unbounded store of cell texts
@@ -82,7 +82,8 @@ public:
     // The ColCount texts of a row, column 0 first.
     std::vector<std::string> Rows(int row) const;
 
-    // Asks the view to redraw at once.
+    // Asks the view to draw the whole table again; a view draws it in the
+    // one paint that shows all changes of the running event.
     void Repaint();
 
     // The top-left scrollable cell shown by a view.
