@@ -61,6 +61,7 @@ FileCalls RealFileCalls()
         [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
         [](int fd) { return ::fsync(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
+        [](int fd, off_t length) { return ::posix_fallocate(fd, 0, length); },
     };
 }
 
@@ -196,9 +197,17 @@ void ReplacingFile::CommitInPlace()
 {
     const auto size = static_cast<off_t>(bytes_.size());
     if (size > 0) {
-        const int reserved = ::posix_fallocate(fd_, 0, size);
-        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG)
+        struct stat old {};
+        const bool sized = ::fstat(fd_, &old) == 0;
+        const int reserved = WriterCalls().Reserve(fd_, size);
+        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG) {
+            // A reservation that ran out part-way may have grown the file
+            // (with zeros past its end): give it back its old length, so
+            // that the old content stays exactly as it was.
+            if (sized && ::ftruncate(fd_, old.st_size) != 0) {
+            }
             Fail(reserved);
+        }
         // Other answers (a file system that cannot reserve) leave it to the writes.
     }
     WriteBytes();

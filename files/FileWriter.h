@@ -75,6 +75,8 @@ struct FileCalls {
     std::function<ssize_t(int fd, const void* data, size_t size)> Write;
     std::function<int(int fd)> Sync;
     std::function<int(const char* from, const char* to)> Rename;
+    // Reserves room for length bytes from the start; 0 or an error number.
+    std::function<int(int fd, off_t length)> Reserve;
 };
 FileCalls& WriterCalls();
 FileCalls RealFileCalls();

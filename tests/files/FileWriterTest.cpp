@@ -235,6 +235,27 @@ TEST(ReplaceFile, WritesInPlaceWhereNoFileCanTakeTheTargetsPlace)
     EXPECT_EQ(shared.Names(), (std::vector<std::string>{"ZR75_tapering.ini", "taper2.dat"}));
 }
 
+TEST(ReplaceFile, KeepsTheOldContentWhenTheDiskFillsBeforeAnInPlaceWrite)
+{
+    TempFolder folder;
+    const std::string target = folder / "taper1.dat";
+    WriteBytes(target, "old content");
+
+    // The target is a mount point, so it is written in place; reserving the
+    // room grows the file part-way, as some file systems do, then the disk
+    // is full.
+    FileCallsGuard guard;
+    Inject(Fault{"mount point", Step::Rename, EBUSY, "", ""});
+    WriterCalls().Reserve = [](int fd, off_t) {
+        EXPECT_EQ(::ftruncate(fd, 64), 0);
+        return ENOSPC;
+    };
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, std::string(100, 'n'), WriteErrors::InputOutput); }),
+              "Zu wenig Speicherplatz");
+    EXPECT_EQ(ReadBytes(target), "old content");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+}
+
 TEST(FileWriters, ReportTheirFailuresByCause)
 {
     TempFolder folder;
