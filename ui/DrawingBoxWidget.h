@@ -28,6 +28,9 @@ public:
 
     // Whether a mouse button is held after a press on the graph.
     bool ButtonsHeld() const { return buttonsHeld_; }
+    // Ends the press without a release: an error box that opened during the
+    // drag takes the release, which then never reaches the graph.
+    void ForgetHeldButtons() { buttonsHeld_ = false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

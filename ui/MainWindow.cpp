@@ -408,7 +408,12 @@ void MainWindow::BindForm()
 
     form_.Graph.OnShow = [this](const QImage& image) { drawingBox_->ShowImage(image); };
     drawingBox_->OnMouseMove = [this](bool leftHeld, int x, int y) {
-        form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); });
+        if (!form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); }) &&
+            drawingBox_->ButtonsHeld()) {
+            // The error box ends the drag: it takes the button's release.
+            drawingBox_->ForgetHeldButtons();
+            history_->EndDrag();
+        }
     };
     drawingBox_->OnMouseUp = [this](int x, int y) {
         form_.Act([this, x, y] { form_.DrawingBoxMouseUp(x, y); });

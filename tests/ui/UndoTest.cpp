@@ -307,6 +307,25 @@ TEST_F(UndoTest, ActionsThatChangeNothingAreNoSteps)
 
 // While a text editor has the focus, the keys undo and redo its own text;
 // elsewhere they reach the history, which first closes an open editor.
+TEST_F(UndoTest, AnErrorDuringADragEndsTheDrag)
+{
+    TypeIntoCell(3, 10, "12.5");
+    const std::string edited = state_.GeneratorTable.Cell(3, 10);
+    const std::string reference = state_.GeneratorTable.Cell(1, 50);
+    // A reference level beyond the double range fails every redraw of the
+    // graph; the error box that opens during the drag takes the release.
+    state_.GeneratorTable.SetCell(1, 50, "1e400");
+    const int x = TgToGraphX(30);
+    Mouse(QEvent::MouseMove, x, 100, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, x, 100, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, x, 120, Qt::NoButton, Qt::LeftButton);
+    ASSERT_FALSE(errors_.empty());
+
+    Undo();
+    EXPECT_NE(state_.GeneratorTable.Cell(3, 10), edited) << "the edit before the drag is undone";
+    EXPECT_EQ(state_.GeneratorTable.Cell(1, 50), reference);
+}
+
 TEST_F(UndoTest, TextEditorsKeepTheirOwnUndo)
 {
     TypeIntoCell(3, 4, "9");
