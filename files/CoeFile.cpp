@@ -12,6 +12,7 @@ namespace {
 
 const std::initializer_list<std::string_view> kVectorKeywords = {"coefdata", "memory_initialization_vector"};
 const std::initializer_list<std::string_view> kRadixKeywords = {"radix", "memory_initialization_radix"};
+const std::initializer_list<std::string_view> kWidthKeywords = {"coefficient_width"};
 
 const char* const kUnknownRadix = "Unknown COE radix '%s': use 2, 10 or 16";
 const char* const kVectorNotClosed = "COE vector '%s' has no closing ';'";
@@ -116,6 +117,30 @@ int32_t ValueOf(std::string_view word, int radix)
     return static_cast<int32_t>(negative ? 0u - pattern : pattern);
 }
 
+// The declared coefficient width, 1 to 32 bits; 0 for none or for a text
+// that is no such width, which leaves the patterns as they are.
+int WidthOf(std::string_view text)
+{
+    int width = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || width > 32)
+            return 0;
+        width = width * 10 + (c - '0');
+    }
+    return width <= 32 ? width : 0;
+}
+
+// A pattern of radix 2 or 16 that fits the declared width is that many bits
+// of two's complement: at width 16, FFF4 is -12. Wider patterns stay as read.
+int32_t SignExtended(int32_t value, int width)
+{
+    const auto pattern = static_cast<uint32_t>(value);
+    if (width <= 0 || width >= 32 || pattern >> width != 0)
+        return value;
+    const uint32_t sign = 1u << (width - 1);
+    return static_cast<int32_t>(pattern & sign ? pattern | ~((sign << 1) - 1) : pattern);
+}
+
 }  // namespace
 
 std::optional<std::vector<int32_t>> ReadCoeVector(const std::vector<std::string>& lines)
@@ -138,11 +163,14 @@ std::optional<std::vector<int32_t>> ReadCoeVector(const std::vector<std::string>
         return std::nullopt;
 
     int radix = 10;
+    int width = 0;
     for (size_t i = 0; i < vector; ++i) {
-        if (startsStatement(i, kRadixKeywords)) {
-            const Token& value = tokens[i + 2];  // the vector's keyword follows at the latest
-            radix = RadixOf(value.kind == Token::Word ? value.text : std::string_view());
-        }
+        const Token& value = tokens[i + 2];  // the vector's keyword follows at the latest
+        const std::string_view valueText = value.kind == Token::Word ? value.text : std::string_view();
+        if (startsStatement(i, kRadixKeywords))
+            radix = RadixOf(valueText);
+        else if (startsStatement(i, kWidthKeywords))
+            width = WidthOf(valueText);
     }
 
     std::vector<int32_t> values;
@@ -153,7 +181,8 @@ std::optional<std::vector<int32_t>> ReadCoeVector(const std::vector<std::string>
         // A keyword statement inside the values means the ";" before it is missing.
         if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Equals)
             break;
-        values.push_back(ValueOf(token.text, radix));
+        const int32_t value = ValueOf(token.text, radix);
+        values.push_back(radix == 10 ? value : SignExtended(value, width));
     }
     throw DesignerError(FormatMessage(kVectorNotClosed, MessageExcerpt(tokens[vector].text)));
 }

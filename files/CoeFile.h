@@ -33,6 +33,9 @@ namespace zr7 {
 //   Radix 16 (digits without a prefix, letters in either case) and radix 2:
 //   at most 8 or 32 significant digits, read as a 32-bit two's-complement
 //   pattern, so FFFFFFFF is -1 and FFFF is 65535. No sign in these radices.
+//   When "coefficient_width" declares a width of 1 to 32 bits before the
+//   vector, a pattern that fits it is two's complement of that width: at
+//   width 16, FFF4 is -12, as the tool that wrote it meant.
 //
 // Failures raise the designer's error: a value that is no number in the
 // radix, or out of range, "'%s' ist kein gültiger Integerwert" with the value;
