@@ -33,7 +33,8 @@ void LoadDesigner(DesignerState& state, const TaperRequest& request)
     }
 }
 
-// A file's bytes; false with the reason when it is missing or unreadable.
+// A file's bytes; false with the reason when it is missing, no regular file
+// or unreadable.
 bool ReadFoundFile(const std::string& fileName, std::string& bytes, std::string& reason)
 {
     std::error_code error;
@@ -44,6 +45,12 @@ bool ReadFoundFile(const std::string& fileName, std::string& bytes, std::string&
     }
     if (std::filesystem::is_directory(status)) {
         reason = "is a folder";
+        return false;
+    }
+    // A pipe would wait for a writer and a device such as /dev/zero would
+    // never end; neither is a taper file that the module could load.
+    if (!std::filesystem::is_regular_file(status)) {
+        reason = "is not a regular file";
         return false;
     }
     std::ifstream in(fileName, std::ios::binary);

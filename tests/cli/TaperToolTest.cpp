@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <locale.h>
+#include <sys/stat.h>
 
 #include "cli/RunProcess.h"
 #include "core/ErrorBox.h"
@@ -162,6 +163,20 @@ TEST_F(TaperTool, CheckReportsTheFirstDifferingRecordOfEachStaleFile)
         EXPECT_EQ(stale.Err, "") << c.name;
         ASSERT_EQ(RunTaper({"save-all", "--dir", Dir()}).ExitCode, 0);
     }
+}
+
+// A pipe or a device in a taper file's place is reported, not read: the
+// pipe would wait for a writer and /dev/zero would fill the memory.
+TEST_F(TaperTool, CheckReportsTaperFilesThatAreNoRegularFiles)
+{
+    ASSERT_EQ(RunTaper({"save-all", "--dir", Dir()}).ExitCode, 0);
+    std::filesystem::remove(folder / "taper2.dat");
+    ASSERT_EQ(::mkfifo((folder / "taper2.dat").c_str(), 0600), 0);
+    std::filesystem::remove(folder / "taper3.dat");
+    std::filesystem::create_symlink("/dev/zero", folder / "taper3.dat");
+    const ProcessResult result = RunTaper({"check", "--dir", Dir()});
+    EXPECT_EQ(result.ExitCode, 1) << result.Err;
+    EXPECT_EQ(result.Out, "taper2.dat: is not a regular file\ntaper3.dat: is not a regular file\n");
 }
 
 // One set goes to the file the window proposes, to -o FILE (taken from the
