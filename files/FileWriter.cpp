@@ -205,6 +205,7 @@ void ReplacingFile::CommitInPlace()
             // (with zeros past its end): give it back its old length, so
             // that the old content stays exactly as it was.
             if (sized && ::ftruncate(fd_, old.st_size) != 0) {
+                // Nothing more can be done here; the full disk is the error to report.
             }
             Fail(reserved);
         }
