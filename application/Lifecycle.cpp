@@ -10,23 +10,18 @@ namespace zr7 {
 
 namespace {
 
-// Settings table rows of the persistent control values.
-constexpr int kFirstSliderRow = 1;
-constexpr int kFirstFieldRow = 7;
-constexpr int kFilterSwitchRow = 12;
-
 void ApplySettingsToControls(DesignerState& state)
 {
     const CellTable& settings = state.SettingsTable;
     int row = kFirstSliderRow;
     for (Slider* slider : state.SettingsSliders())
-        slider->SetPosition(TextToInt(settings.Cell(1, row++)));
+        slider->SetPosition(TextToInt(settings.Cell(kSettingsValueColumn, row++)));
 
     row = kFirstFieldRow;
     for (EditField* field : state.SettingsFields())
-        field->SetText(settings.Cell(1, row++));
+        field->SetText(settings.Cell(kSettingsValueColumn, row++));
 
-    state.CheckBoxFilterCorr.SetChecked(settings.Cell(1, kFilterSwitchRow) != "0");
+    state.CheckBoxFilterCorr.SetChecked(settings.Cell(kSettingsValueColumn, kFilterSwitchRow) != "0");
 }
 
 void ResetControls(DesignerState& state)
@@ -96,13 +91,13 @@ void StoreSettings(DesignerState& state)
     CellTable& settings = state.SettingsTable;
     int row = kFirstSliderRow;
     for (Slider* slider : state.SettingsSliders())
-        settings.SetCell(1, row++, IntText(slider->Position()));
+        settings.SetCell(kSettingsValueColumn, row++, IntText(slider->Position()));
 
     row = kFirstFieldRow;
     for (EditField* field : state.SettingsFields())
-        settings.SetCell(1, row++, field->Text());
+        settings.SetCell(kSettingsValueColumn, row++, field->Text());
 
-    settings.SetCell(1, kFilterSwitchRow, state.CheckBoxFilterCorr.Checked() ? "1" : "0");
+    settings.SetCell(kSettingsValueColumn, kFilterSwitchRow, state.CheckBoxFilterCorr.Checked() ? "1" : "0");
 
     if (state.SettingsApplied)
         SaveGridToCsv(settings, kSettingsFileName);

@@ -7,7 +7,7 @@ namespace zr7 {
 
 void SaveAllTapers(DesignerState& state)
 {
-    for (int setIndex = 0; setIndex < kSaveAllSetCount; ++setIndex)
+    for (int setIndex = 0; setIndex < kSavedSetCount; ++setIndex)
         WriteTaperFile(state.TaperTable, TaperFileName(setIndex), SetColumn(setIndex), TaperScale(state, setIndex));
 }
 

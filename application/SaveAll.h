@@ -4,10 +4,6 @@ namespace zr7 {
 
 struct DesignerState;
 
-// The sets that "Save All" writes: 0 "1955" to 3 "Recap", each to its
-// proposed file name "taper1.dat" to "taper4.dat".
-inline constexpr int kSaveAllSetCount = 4;
-
 // "Save All": the sets 0 to 3 to "taper1.dat" to "taper4.dat" in the working
 // directory, without a dialog and without recalculating. Each scale is read
 // right before its file is written, so a failure keeps the files written

@@ -14,16 +14,13 @@
 #include "calc/NumberText.h"
 #include "core/CellTable.h"
 #include "core/DesignerState.h"
+#include "core/TableLayout.h"
 
 namespace zr7 {
 
 namespace {
 
-constexpr int kTgColumn = 1;
-constexpr int kDivisorColumn = 2;
-constexpr int kFilterColumn = 2;
-constexpr int kFirstSetColumn = 3;
-constexpr int kResultColumns = 5;
+constexpr int kResultColumns = kSetCount;
 constexpr Extended kScale = 90.0L;
 constexpr Extended kTestDivisor = 22.5L;
 constexpr int64_t kCeiling = 255;
@@ -48,7 +45,7 @@ void ReadGenerator(const CellTable& generators, int tg, bool filterCorrection, G
 {
     for (int i = 0; i < kResultColumns; ++i)
         values.level[i] = TextToRealOr(generators.Cell(kFirstSetColumn + i, tg), 0);
-    values.factor = filterCorrection ? TextToRealOr(generators.Cell(kFilterColumn, tg), 1) : 1;
+    values.factor = filterCorrection ? TextToRealOr(generators.Cell(kFilterFactorColumn, tg), 1) : 1;
 }
 
 // (factor x q) x 90, both products rounded to extended precision.

@@ -86,7 +86,7 @@ bool RunCheck(const TaperRequest& request, std::ostream& out)
     DesignerState state;
     LoadDesigner(state, request);
     bool allMatch = true;
-    for (int setIndex = 0; setIndex < kSaveAllSetCount; ++setIndex) {
+    for (int setIndex = 0; setIndex < kSavedSetCount; ++setIndex) {
         const std::string expected =
             TaperFileBytes(state.TaperTable, SetColumn(setIndex), TaperScale(state, setIndex));
         const std::string fileName = TaperFileName(setIndex);

@@ -6,19 +6,9 @@
 #include "core/CellTable.h"
 #include "core/Controls.h"
 #include "core/FileDialog.h"
+#include "core/TableLayout.h"
 
 namespace zr7 {
-
-// Set indexes: the set's column in both level tables is the index plus 3.
-inline constexpr int kSetCount = 5;
-inline constexpr int SetColumn(int setIndex) { return setIndex + 3; }
-
-// Drawbar blocks of the taper table: drawbar d's key k is at row 64*d + k + 1.
-inline constexpr int kDrawbarCount = 10;
-inline constexpr int kShowAllDrawbars = 10;
-inline constexpr int kKeysPerDrawbar = 61;
-inline constexpr int kRowsPerDrawbar = 64;
-inline constexpr int TaperRow(int drawbar, int key) { return kRowsPerDrawbar * drawbar + key + 1; }
 
 // Pages of PageControl1.
 inline constexpr int kPageGeneratorLevels = 0;

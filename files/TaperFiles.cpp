@@ -30,9 +30,6 @@ constexpr std::array<TaperSet, kSetCount> kTaperSets = {{
     {"Save Test TaperLevels data file (DAT):", "taperX.dat"},
 }};
 
-// The set without a scale field is written unscaled.
-constexpr int kTestSet = 4;
-
 int32_t Wrap32(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
