@@ -1,9 +1,10 @@
 #include "application/Lifecycle.h"
 
+#include "application/FileChoices.h"
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
-#include "files/LevelTableFiles.h"
+#include "core/TableLayout.h"
 #include "files/SettingsFile.h"
 
 namespace zr7 {
@@ -26,12 +27,12 @@ void ApplySettingsToControls(DesignerState& state)
 
 void ResetControls(DesignerState& state)
 {
-    state.PageControl1.SetTabIndex(kPageGeneratorLevels);
+    state.Pages.SetTabIndex(kPageGeneratorLevels);
     state.ComboBoxDrawbarSelect.SetEnabled(false);
-    state.ComboBoxShowAge.SetItemIndex(2);
+    state.ComboBoxShowSet.SetItemIndex(2);
     state.EditTGlevel.SetEnabled(true);
     state.EditTGnum.SetEnabled(true);
-    state.SelectedAge = 0;
+    state.SelectedSet = 0;
 }
 
 // Moves a table's current cell to row 1, then to the column that columnAfter
@@ -44,25 +45,25 @@ template <typename ColumnAfter>
 void ResetCurrentCell(CellTable& table, ColumnAfter columnAfter)
 {
     if (table.RowCount() > 1) {
-        table.SetRow(1);
+        table.SetRow(kFirstDataRow);
         table.SetCol(columnAfter());
     } else {
-        table.SetSelection(SingleCell(columnAfter(), 0));
+        table.SetSelection(SingleCell(columnAfter(), kHeaderRow));
     }
 }
 
 void ResetCurrentCells(DesignerState& state)
 {
-    ResetCurrentCell(state.GeneratorTable, [&] { return SetColumn(state.SelectedAge); });
-    ResetCurrentCell(state.TaperTable, [] { return 3; });
+    ResetCurrentCell(state.GeneratorTable, [&] { return SetColumn(state.SelectedSet); });
+    ResetCurrentCell(state.TaperTable, [] { return kFirstSetColumn; });
 }
 
 }  // namespace
 
 void FixLevelTableColumns(DesignerState& state)
 {
-    state.GeneratorTable.SetFixedCols(3);
-    state.TaperTable.SetFixedCols(3);
+    state.GeneratorTable.SetFixedCols(kLevelTableFixedColumns);
+    state.TaperTable.SetFixedCols(kLevelTableFixedColumns);
 }
 
 void ResetToDefaults(DesignerState& state, const GraphSteps& graph, const std::string& levelsFileName)
@@ -83,7 +84,7 @@ void ResetToDefaults(DesignerState& state, const GraphSteps& graph, const std::s
     if (graph.DrawGraphGrid)
         graph.DrawGraphGrid();
     if (graph.RedrawGraph)
-        graph.RedrawGraph(state.SelectedAge);
+        graph.RedrawGraph(state.SelectedSet);
 }
 
 void StoreSettings(DesignerState& state)

@@ -15,7 +15,7 @@ inline constexpr const char* kDefaultLevelsFileName = "GeneratorLevels.csv";
 // grid, and plotting the levels for a set index.
 struct GraphSteps {
     std::function<void()> DrawGraphGrid;
-    std::function<void(int setIndex)> RedrawGraph;
+    std::function<void(int set)> RedrawGraph;
 };
 
 // The start-up step between showing the window and the first reset: both

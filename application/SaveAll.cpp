@@ -7,8 +7,8 @@ namespace zr7 {
 
 void SaveAllTapers(DesignerState& state)
 {
-    for (int setIndex = 0; setIndex < kSavedSetCount; ++setIndex)
-        WriteTaperFile(state.TaperTable, TaperFileName(setIndex), SetColumn(setIndex), TaperScale(state, setIndex));
+    for (int set = 0; set < kSavedSetCount; ++set)
+        WriteTaperFile(state.TaperTable, TaperFileName(set), SetColumn(set), TaperScale(state, set));
 }
 
 }  // namespace zr7

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/DesignerState.h"
-#include "files/LevelTableFiles.h"
+#include "application/FileChoices.h"
 
 namespace zr7::bench {
 

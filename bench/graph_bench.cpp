@@ -10,6 +10,7 @@
 #include "SampleTables.h"
 #include "calc/TaperLevels.h"
 #include "core/DesignerState.h"
+#include "graph/GeneratorCellSelection.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphCoordinates.h"
 #include "graph/GraphGrid.h"
@@ -25,7 +26,7 @@ using namespace zr7;
 void FillSampleTables(DesignerState& state)
 {
     zr7::bench::LoadSampleTables(state);
-    state.PageControl1.SetTabIndex(kPageTaperingLevels);
+    state.Pages.SetTabIndex(kPageTaperingLevels);
     state.ComboBoxDrawbarSelect.SetItemIndex(kShowAllDrawbars);
     CalcTaperLevels(state);
 }
@@ -34,14 +35,9 @@ struct Designer {
     Designer()
     {
         FillSampleTables(state);
-        // A refresh inside a drag, as the window's select-cell handler runs it.
+        // A refresh inside a drag: the window's select-cell handler.
         state.GeneratorTable.OnSelectCell = [this](int col, int row, bool&) {
-            state.DragY = -1;
-            state.HoverX = TgToGraphX(row);
-            if (col >= 3)
-                state.SelectedAge = col - 3;
-            DrawGraphGrid(graph);
-            RedrawGraph(state, graph, state.SelectedAge);
+            SelectGeneratorCell(state, graph, col, row);
         };
         graph.OnShow = [this](const QImage& image) { shown = image.constBits(); };
         DrawGraphGrid(graph);
@@ -58,7 +54,7 @@ void BM_FullRefresh(benchmark::State& bench)
     for (auto _ : bench) {
         CalcTaperLevels(d.state);
         DrawGraphGrid(d.graph);
-        RedrawGraph(d.state, d.graph, d.state.SelectedAge);
+        RedrawGraph(d.state, d.graph, d.state.SelectedSet);
         benchmark::DoNotOptimize(d.shown);
     }
 }

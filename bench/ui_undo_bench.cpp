@@ -12,7 +12,7 @@
 
 #include "OffscreenMain.h"
 #include "ui/MainWindow.h"
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Window {
                 emit shortcut->activated();
     }
 
-    TForm5 form;
+    DesignerForm form;
     std::optional<MainWindow> window;
     QScrollBar* range = nullptr;
 };

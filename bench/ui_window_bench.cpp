@@ -26,12 +26,13 @@
 
 #include "OffscreenMain.h"
 #include "core/DesignerState.h"
+#include "application/FileChoices.h"
 #include "files/LevelTableFiles.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 
 namespace {
 
@@ -166,12 +167,12 @@ public:
         QApplication::sendEvent(&target, &release);
     }
 
-    TForm5& Form() { return form_; }
+    DesignerForm& Form() { return form_; }
 
 private:
     WorkingFolder folder_;
     std::filesystem::path saved_;
-    TForm5 form_;
+    DesignerForm form_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -21,7 +21,7 @@ void CalcFilterCorrection(DesignerState& state)
     for (const int top : kTops) {
         double factor = 1.0;
         for (int tg = top; tg > top - kRunLength; --tg) {
-            state.GeneratorTable.SetCell(2, tg, LevelText(factor));
+            state.GeneratorTable.SetCell(kFilterFactorColumn, GeneratorRow(tg), LevelText(factor));
             factor = StoreDouble(static_cast<Extended>(factor) * static_cast<Extended>(step));
         }
     }

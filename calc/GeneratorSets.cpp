@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "calc/Extended.h"
+#include "calc/GeneratorTableView.h"
 #include "calc/NumberText.h"
 #include "calc/Random.h"
 #include "core/CellTable.h"
 #include "core/DesignerState.h"
+#include "core/TableLayout.h"
 
 namespace zr7 {
 
@@ -42,12 +44,13 @@ void WriteLevel(CellTable& table, int col, int row, Extended value)
 void CalcGeneratorSets(DesignerState& state)
 {
     CellTable& table = state.GeneratorTable;
+    const GeneratorTableView levels(table);
     const int rows = table.RowCount();
     const int half = state.VarianceRecap.Position() / 2;
     const std::string test = LevelText(20);
 
     for (int tg = 1; tg < rows; ++tg) {
-        const double ref = StoreDouble(TextToRealOr(table.Cell(1, tg), 0));
+        const double ref = StoreDouble(levels.ReferenceLevel(tg));
         const Extended x = ref;
 
         // Three draws per row in this order, whether or not the row uses them.
@@ -61,7 +64,7 @@ void CalcGeneratorSets(DesignerState& state)
             v = x - static_cast<Extended>(d1) / 3;
         else
             v = x;
-        WriteLevel(table, 3, tg, v);
+        WriteLevel(table, SetColumn(kSet1955), tg, v);
 
         const double d2 = StoreDouble(static_cast<Extended>(Draw(state.Variance1961)) / 5);
         if (tg >= kRangeBand)
@@ -70,9 +73,9 @@ void CalcGeneratorSets(DesignerState& state)
             v = x - static_cast<Extended>(d2) / 2;
         else
             v = x;
-        WriteLevel(table, 4, tg, v);
+        WriteLevel(table, SetColumn(kSet1961), tg, v);
 
-        WriteLevel(table, 5, tg, x);
+        WriteLevel(table, SetColumn(kSet1972), tg, x);
 
         const int32_t r3 = static_cast<int32_t>(Draw(state.VarianceRecap));
         const double e3 = StoreDouble(static_cast<Extended>(r3 - half) / 10);
@@ -80,9 +83,9 @@ void CalcGeneratorSets(DesignerState& state)
             v = Ranged(state.RangeRecap, ref) + e3;
         else
             v = x;
-        WriteLevel(table, 6, tg, v);
+        WriteLevel(table, SetColumn(kSetRecap), tg, v);
 
-        table.SetCell(7, tg, test);
+        table.SetCell(SetColumn(kTestSet), tg, test);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
@@ -30,6 +31,9 @@ public:
     int32_t Level(int set) const { return TextToIntOr(LevelText(set), 0); }
     // The taper level as a real, as the graph reads it.
     Extended LevelAsReal(int set) const { return TextToRealOr(LevelText(set), 0); }
+
+    // The wire's row as the table holds it: wire number, TG, divisor, levels.
+    std::vector<std::string> Texts() const { return taper_.RowTexts(row_); }
 
     const std::string& TgText() const { return taper_.Cell(kTgColumn, row_); }
     const std::string& DivisorText() const { return taper_.Cell(kDivisorColumn, row_); }

@@ -141,7 +141,7 @@ TaperRequest ReadTaperArguments(const std::vector<std::string>& arguments)
     if (operands > (wantsOperand ? 1u : 0u))
         throw UsageError("unexpected argument " + positional[wantsOperand ? 2 : 1]);
     if (request.Command == TaperCommand::Save)
-        request.SetIndex = SetIndexOf(positional[1]);
+        request.Set = SetIndexOf(positional[1]);
     if (request.Command == TaperCommand::Fir)
         request.Input = positional[1];
     return request;

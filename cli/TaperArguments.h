@@ -20,7 +20,7 @@ struct TaperRequest {
     std::optional<bool> Filter;            // --filter on|off
     std::optional<std::string> Scale;      // --scale, as typed
     std::optional<std::string> Output;     // -o, --output
-    int SetIndex = -1;                     // save: 0 "1955" to 4 "test"
+    int Set = -1;                     // save: 0 "1955" to 4 "test"
     std::string Input;                     // fir
 };
 

@@ -9,8 +9,10 @@
 #include "application/Lifecycle.h"
 #include "application/SaveAll.h"
 #include "calc/TaperLevels.h"
+#include "calc/TaperTableView.h"
 #include "cli/TaperCheck.h"
 #include "core/DesignerState.h"
+#include "core/TableLayout.h"
 #include "files/CommaText.h"
 #include "files/FirConverter.h"
 #include "files/TaperFiles.h"
@@ -76,9 +78,9 @@ void RunSave(const TaperRequest& request)
 {
     DesignerState state;
     LoadDesigner(state, request);
-    const double scale = request.Scale ? ScaleFromText(*request.Scale) : TaperScale(state, request.SetIndex);
-    WriteTaperFile(state.TaperTable, request.Output.value_or(TaperFileName(request.SetIndex)),
-                   SetColumn(request.SetIndex), scale);
+    const double scale = request.Scale ? ScaleFromText(*request.Scale) : TaperScale(state, request.Set);
+    WriteTaperFile(state.TaperTable, request.Output.value_or(TaperFileName(request.Set)),
+                   SetColumn(request.Set), scale);
 }
 
 bool RunCheck(const TaperRequest& request, std::ostream& out)
@@ -86,17 +88,17 @@ bool RunCheck(const TaperRequest& request, std::ostream& out)
     DesignerState state;
     LoadDesigner(state, request);
     bool allMatch = true;
-    for (int setIndex = 0; setIndex < kSavedSetCount; ++setIndex) {
+    for (int set = 0; set < kSavedSetCount; ++set) {
         const std::string expected =
-            TaperFileBytes(state.TaperTable, SetColumn(setIndex), TaperScale(state, setIndex));
-        const std::string fileName = TaperFileName(setIndex);
+            TaperFileBytes(state.TaperTable, SetColumn(set), TaperScale(state, set));
+        const std::string fileName = TaperFileName(set);
         std::string found;
         std::string reason;
         if (!ReadFoundFile(fileName, found, reason)) {
             out << fileName << ": " << reason << "\n";
             allMatch = false;
         } else if (const auto difference =
-                       FirstTaperDifference(expected, found, state.TaperTable.RowCount() - 1)) {
+                       FirstTaperDifference(expected, found, TaperTableView(state.TaperTable).WireCount())) {
             out << fileName << ": " << *difference << "\n";
             allMatch = false;
         }
@@ -108,9 +110,10 @@ void RunShow(const TaperRequest& request, std::ostream& out)
 {
     DesignerState state;
     LoadDesigner(state, request);
-    const CellTable& taper = state.TaperTable;
-    for (int row = 0; row < taper.RowCount(); ++row)
-        out << CommaText(taper.Rows(row)) << "\n";
+    const TaperTableView taper(state.TaperTable);
+    out << CommaText(taper.Table().RowTexts(kHeaderRow)) << "\n";
+    for (int row = kFirstDataRow; row <= taper.WireCount(); ++row)
+        out << CommaText(taper.WireInRow(row).Texts()) << "\n";
 }
 
 void RunFir(const TaperRequest& request)

@@ -238,7 +238,7 @@ void CellTable::SetSelection(const GridRect& rect)
     Tell(TableChange::Selection);
 }
 
-std::vector<std::string> CellTable::Rows(int row) const
+std::vector<std::string> CellTable::RowTexts(int row) const
 {
     std::vector<std::string> texts;
     texts.reserve(static_cast<size_t>(colCount_));

@@ -80,7 +80,7 @@ public:
     void SetSelection(const GridRect& rect);
 
     // The ColCount texts of a row, column 0 first.
-    std::vector<std::string> Rows(int row) const;
+    std::vector<std::string> RowTexts(int row) const;
 
     // Asks the view to draw the whole table again; a view draws it in the
     // one paint that shows all changes of the running event.

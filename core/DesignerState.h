@@ -10,7 +10,7 @@
 
 namespace zr7 {
 
-// Pages of PageControl1.
+// Pages of Pages.
 inline constexpr int kPageGeneratorLevels = 0;
 inline constexpr int kPageTaperingLevels = 1;
 inline constexpr int kPageTools = 2;
@@ -42,22 +42,23 @@ struct DesignerState {
     EditField EditFilterFac{"0"};
     EditField EditTGnum{"0"};
     EditField EditTGlevel{"0"};
-    EditField Memo1{"Memo1"};
+    EditField LoadedFileField{"Memo1"};
 
     CheckBox CheckBoxFilterCorr;
 
-    ComboBox ComboBoxShowAge{{"1955", "1961", "1972", "Recapped", "Test Levels"}, 2};
+    ComboBox ComboBoxShowSet{{"1955", "1961", "1972", "Recapped", "Test Levels"}, 2};
     ComboBox ComboBoxDrawbarSelect{{"Drawbar 16'", "Drawbar 5 1/3'", "Drawbar 8'", "Drawbar 4'",
                                     "Drawbar 2 2/3'", "Drawbar 2'", "Drawbar 1 3/5'", "Drawbar 1 1/3'",
                                     "Drawbar 1'", "Pedal 16'", "Show All"},
                                    10};
 
-    PageControl PageControl1{{"Generator Levels", "Tapering Levels", "Tools"}, kPageTaperingLevels};
+    PageControl Pages{{"Generator Levels", "Tapering Levels", "Tools"}, kPageTaperingLevels};
 
-    FileDialog OpenDialog1{FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"};
-    FileDialog SaveDialog1{FileDialog::Kind::Save, "DAT Tapering Data|*.DAT|CSV Generator/Wiring Data|*.CSV|all|*.*"};
+    // "Coeffiients" is the filter text users have always seen; kept as it is.
+    FileDialog OpenDialog{FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"};
+    FileDialog SaveDialog{FileDialog::Kind::Save, "DAT Tapering Data|*.DAT|CSV Generator/Wiring Data|*.CSV|all|*.*"};
 
-    int SelectedAge = 0;
+    int SelectedSet = 0;
     int SelectedTg = 0;
     int HoverX = 0;
     int DragY = 0;

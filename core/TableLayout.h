@@ -10,6 +10,10 @@ namespace zr7 {
 // column is the same in both level tables.
 inline constexpr int kSetCount = 5;
 inline constexpr int kFirstSetColumn = 3;
+inline constexpr int kSet1955 = 0;
+inline constexpr int kSet1961 = 1;
+inline constexpr int kSet1972 = 2;
+inline constexpr int kSetRecap = 3;
 inline constexpr int kTestSet = 4;
 // The sets written by "Save All" (all but "Test").
 inline constexpr int kSavedSetCount = 4;
@@ -18,6 +22,10 @@ inline constexpr int SetColumn(int set) { return kFirstSetColumn + set; }
 // The set shown in a column: columns left of the first set column hold none.
 inline constexpr bool IsSetColumn(int col) { return col >= kFirstSetColumn; }
 inline constexpr int SetOfColumn(int col) { return col - kFirstSetColumn; }
+
+// Row 0 of both level tables holds the headers; the data starts below it.
+inline constexpr int kHeaderRow = 0;
+inline constexpr int kFirstDataRow = 1;
 
 // ---- Generator table: one row per TG, the row number is the TG number ------
 inline constexpr int kGeneratorColumns = 8;

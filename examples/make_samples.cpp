@@ -76,7 +76,7 @@ std::string GeneratorLevelsText()
 
     std::vector<std::string> lines;
     for (int row = 0; row <= kTgCount; ++row)
-        lines.push_back(zr7::CommaText(state.GeneratorTable.Rows(row)));
+        lines.push_back(zr7::CommaText(state.GeneratorTable.RowTexts(row)));
     return zr7::EncodeTextLines(lines);
 }
 

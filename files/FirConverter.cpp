@@ -3,19 +3,11 @@
 #include <vector>
 
 #include "calc/NumberText.h"
-#include "core/FileDialog.h"
 #include "files/CoeFile.h"
 #include "files/FileWriter.h"
 #include "files/TextFile.h"
 
 namespace zr7 {
-
-void PrepareFirDialog(FileDialog& dialog)
-{
-    dialog.DefaultExt = "*.coe";
-    dialog.Title = "Open FIR coeff file (COE):";
-    dialog.FilterIndex = 1;
-}
 
 std::vector<FirCoefficient> ReadFirCoefficients(const std::vector<std::string>& lines)
 {

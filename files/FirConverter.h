@@ -8,16 +8,10 @@
 
 namespace zr7 {
 
-class FileDialog;
-
 // The converter's output, relative to the working directory.
 inline constexpr const char* kFirFileName = "fir_coeff.dat";
 // The value that marks a line that is not an integer; such lines are skipped.
 inline constexpr int32_t kFirSkipValue = -99999;
-
-// Sets up the open dialog for the FIR converter: default extension "*.coe",
-// title "Open FIR coeff file (COE):", filter index 1.
-void PrepareFirDialog(FileDialog& dialog);
 
 // One coefficient and where the curve plots it: at x = Position + 2.
 struct FirCoefficient {

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <vector>
 
-#include "core/DesignerState.h"
+#include "core/CellTable.h"
+#include "core/TableLayout.h"
 #include "files/CommaText.h"
 #include "files/FileWriter.h"
 #include "files/TextFile.h"
@@ -13,9 +14,9 @@ namespace zr7 {
 
 namespace {
 
-constexpr std::array<const char*, 8> kGeneratorHeaders = {"TG#", "Ref B3", "FiltC", "1955",
+constexpr std::array<const char*, kGeneratorColumns> kGeneratorHeaders = {"TG#", "Ref B3", "FiltC", "1955",
                                                          "1961", "1972", "Recap", "Test"};
-constexpr std::array<const char*, 5> kSetHeaders = {"1955", "1961", "1972", "Recap", "Test"};
+constexpr std::array<const char*, kSetCount> kSetHeaders = {"1955", "1961", "1972", "Recap", "Test"};
 
 // Writes the fields of a line into the columns of a row; columns without a
 // field get "0". The list of fields is the caller's, reused row after row.
@@ -46,7 +47,7 @@ void FillGeneratorTable(CellTable& generators, std::string_view fileBytes)
         FillRow(generators, static_cast<int>(r), lines[r], fields);
     generators.SetFixedRows(1);
     for (int c = 0; c < static_cast<int>(kGeneratorHeaders.size()); ++c)
-        generators.SetCell(c, 0, kGeneratorHeaders[static_cast<size_t>(c)]);
+        generators.SetCell(c, kHeaderRow, kGeneratorHeaders[static_cast<size_t>(c)]);
 }
 
 void FillTaperTable(CellTable& taper, std::string_view fileBytes)
@@ -58,56 +59,34 @@ void FillTaperTable(CellTable& taper, std::string_view fileBytes)
     for (size_t r = 0; r < lines.size(); ++r) {
         const int row = static_cast<int>(r);
         // The wire number becomes column 0; the line's own fields follow it.
-        line = WireNumberText(row - 1);
+        line = WireNumberText(WireOfRow(row));
         line += ',';
         line += lines[r];
         FillRow(taper, row, line, fields);
-        taper.SetCell(4, row, "");
+        // The "1961" level column starts empty; the calculation fills it.
+        taper.SetCell(SetColumn(kSet1961), row, "");
     }
     taper.SetFixedRows(1);
-    taper.SetCell(0, 0, "Wire");
+    taper.SetCell(kWireColumn, kHeaderRow, "Wire");
     for (int s = 0; s < static_cast<int>(kSetHeaders.size()); ++s)
-        taper.SetCell(SetColumn(s), 0, kSetHeaders[static_cast<size_t>(s)]);
+        taper.SetCell(SetColumn(s), kHeaderRow, kSetHeaders[static_cast<size_t>(s)]);
 }
 
-void LoadLevelTables(DesignerState& state, const std::string& fileName)
+void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string& fileName)
 {
-    state.Memo1.SetText(fileName);
-    state.GeneratorTable.SetRowCount(1);
-    FillGeneratorTable(state.GeneratorTable, ReadTextFileBytes(fileName));
-    state.TaperTable.SetRowCount(1);
-    FillTaperTable(state.TaperTable, ReadTextFileBytes(kWiringFileName));
+    generators.SetRowCount(1);
+    FillGeneratorTable(generators, ReadTextFileBytes(fileName));
+    taper.SetRowCount(1);
+    FillTaperTable(taper, ReadTextFileBytes(kWiringFileName));
 }
 
-bool ChooseCustomLevelsFile(DesignerState& state)
+void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fileName)
 {
-    FileDialog& dialog = state.OpenDialog1;
-    dialog.DefaultExt = "*.csv";
-    dialog.Title = "Open GeneratorLevels file (CSV):";
-    dialog.FilterIndex = 0;
-    if (!dialog.Execute())
-        return false;
-    LoadLevelTables(state, dialog.FileName);
-    return true;
-}
-
-bool SaveCustomLevels(DesignerState& state)
-{
-    FileDialog& dialog = state.SaveDialog1;
-    dialog.DefaultExt = "*.csv";
-    dialog.Title = "Save GeneratorLevels file (CSV)";
-    dialog.FileName = "GeneratorLevels_0.csv";
-    dialog.FilterIndex = 2;
-    if (!dialog.Execute())
-        return false;
-
-    const CellTable& generators = state.GeneratorTable;
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(generators.RowCount()));
     for (int r = 0; r < generators.RowCount(); ++r)
-        lines.push_back(CommaText(generators.Rows(r)));
-    ReplaceFile(dialog.FileName, EncodeTextLines(lines), WriteErrors::Create);
-    return true;
+        lines.push_back(CommaText(generators.RowTexts(r)));
+    ReplaceFile(fileName, EncodeTextLines(lines), WriteErrors::Create);
 }
 
 }  // namespace zr7

@@ -17,18 +17,8 @@ namespace {
 // Records always fill the file up to this count.
 constexpr int kTaperRecords = 1024;
 
-struct TaperSet {
-    const char* Title;
-    const char* FileName;
-};
-
-constexpr std::array<TaperSet, kSetCount> kTaperSets = {{
-    {"Save 1955 TaperLevels data file (DAT):", "taper1.dat"},
-    {"Save 1963 TaperLevels data file (DAT):", "taper2.dat"},
-    {"Save 1972 TaperLevels data file (DAT):", "taper3.dat"},
-    {"Save Recap TaperLevels data file (DAT):", "taper4.dat"},
-    {"Save Test TaperLevels data file (DAT):", "taperX.dat"},
-}};
+constexpr std::array<const char*, kSetCount> kTaperFileNames = {"taper1.dat", "taper2.dat", "taper3.dat",
+                                                             "taper4.dat", "taperX.dat"};
 
 int32_t Wrap32(int64_t value)
 {
@@ -42,11 +32,11 @@ void AppendRecord(std::string& bytes, int32_t value)
         bytes += static_cast<char>((bits >> shift) & 0xFF);
 }
 
-const EditField& ScaleField(const DesignerState& state, int setIndex)
+const EditField& ScaleField(const DesignerState& state, int set)
 {
     const std::array<const EditField*, 4> fields = {&state.EditScale1, &state.EditScale2, &state.EditScale3,
                                                     &state.EditScale4};
-    return *fields[static_cast<size_t>(setIndex)];
+    return *fields[static_cast<size_t>(set)];
 }
 
 }  // namespace
@@ -78,9 +68,9 @@ std::string TaperFileBytes(const CellTable& taper, int column, double scale)
     return bytes;
 }
 
-std::string TaperFileName(int setIndex)
+std::string TaperFileName(int set)
 {
-    return kTaperSets.at(static_cast<size_t>(setIndex)).FileName;
+    return kTaperFileNames.at(static_cast<size_t>(set));
 }
 
 double ScaleFromText(const std::string& text)
@@ -88,24 +78,9 @@ double ScaleFromText(const std::string& text)
     return StoreDouble(TextToReal(TrimText(text)));
 }
 
-double TaperScale(const DesignerState& state, int setIndex)
+double TaperScale(const DesignerState& state, int set)
 {
-    return setIndex == kTestSet ? 1.0 : ScaleFromText(ScaleField(state, setIndex).Text());
-}
-
-void SaveTaperSet(DesignerState& state, int setIndex)
-{
-    if (setIndex < 0 || setIndex >= kSetCount)
-        return;
-    const TaperSet& set = kTaperSets[static_cast<size_t>(setIndex)];
-    FileDialog& dialog = state.SaveDialog1;
-    dialog.Title = set.Title;
-    dialog.DefaultExt = "*.dat";
-    dialog.FileName = set.FileName;
-    const double scale = TaperScale(state, setIndex);
-    if (!dialog.Execute())
-        return;
-    WriteTaperFile(state.TaperTable, dialog.FileName, SetColumn(setIndex), scale);
+    return set == kTestSet ? 1.0 : ScaleFromText(ScaleField(state, set).Text());
 }
 
 }  // namespace zr7

@@ -20,9 +20,9 @@ void WriteTaperFile(const CellTable& taper, const std::string& fileName, int col
 // The bytes that WriteTaperFile writes for the same arguments.
 std::string TaperFileBytes(const CellTable& taper, int column, double scale);
 
-// The file name proposed for a set (0 "1955" to 3 "Recap": "taper1.dat" to
+// The file name of a set (0 "1955" to 3 "Recap": "taper1.dat" to
 // "taper4.dat", 4 "Test": "taperX.dat").
-std::string TaperFileName(int setIndex);
+std::string TaperFileName(int set);
 
 // A scale field's text as a scale: trimmed, converted strictly ("'%s' ist
 // kein gültiger Gleitkommawert" for a text that is not a number) and stored
@@ -31,13 +31,6 @@ double ScaleFromText(const std::string& text);
 
 // The scale a set is written with: the text of EditScale1 to EditScale4
 // for sets 0 to 3 read by ScaleFromText, and 1.0 for "Test".
-double TaperScale(const DesignerState& state, int setIndex);
-
-// The save button of a set (0 "1955" to 3 "Recap" with the scale of
-// EditScale1 to EditScale4; 4 "Test" with scale 1.0): SaveDialog1 gets the
-// set's title, default extension "*.dat" and proposed name; the scale is
-// converted before the dialog is shown, so a text that is not a number stops
-// here; after the user's choice the set's column is written.
-void SaveTaperSet(DesignerState& state, int setIndex);
+double TaperScale(const DesignerState& state, int set);
 
 }  // namespace zr7

@@ -11,9 +11,10 @@ namespace zr7 {
 
 namespace {
 
-int Saturate(int64_t value)
+// x = 5 n + 21, worked out wide.
+int64_t TgX(int tg)
 {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return 5 * static_cast<int64_t>(tg) + 21;
 }
 
 // 270 - round(factor * level) with the product kept in extended precision.
@@ -29,20 +30,26 @@ int64_t LevelToY(Extended factor, double level)
 
 }  // namespace
 
+int SaturateToInt(long long value)
+{
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int TgToGraphX(int tg)
 {
-    return Saturate(5 * static_cast<int64_t>(tg) + 21);
+    return SaturateToInt(TgX(tg));
 }
 
 int GeneratorLevelToGraphY(double level)
 {
     const int64_t y = LevelToY(10.0L, level);
-    return y <= 0 ? 1 : Saturate(y);
+    return y <= 0 ? 1 : SaturateToInt(y);
 }
 
 int TaperLevelToGraphY(double level)
 {
-    return Saturate(LevelToY(1.11L, level));
+    return SaturateToInt(LevelToY(1.11L, level));
 }
 
 double GraphYToLevel(int y)
@@ -53,7 +60,7 @@ double GraphYToLevel(int y)
 
 bool IsTgUnderX(int tg, int x)
 {
-    const int64_t tgX = 5 * static_cast<int64_t>(tg) + 21;
+    const int64_t tgX = TgX(tg);
     return tgX - 3 < x && x < tgX + 3;
 }
 

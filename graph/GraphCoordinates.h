@@ -6,6 +6,9 @@ namespace zr7 {
 // downwards). Results beyond the range of int saturate, so that a far-off
 // value stays off the picture.
 
+// A 64-bit result clamped to the range of int.
+int SaturateToInt(long long value);
+
 // The first and last TG shown.
 inline constexpr int kFirstGraphTg = 1;
 inline constexpr int kLastGraphTg = 91;

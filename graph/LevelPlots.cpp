@@ -6,6 +6,8 @@
 
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
+#include "calc/TaperTableView.h"
+#include "core/TableLayout.h"
 #include "core/DesignerState.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphCoordinates.h"
@@ -21,14 +23,8 @@ const QColor kPointInside(0x00, 0x00, 0x00);
 const QColor kHighlight(0xFF, 0xFF, 0xFF);
 const QColor kDragged(0xFF, 0x00, 0x00);
 
-// Column offset of the reference column "Ref B3" (column 1).
-constexpr int kReferenceOffset = -2;
-
-int Saturate(int64_t value)
-{
-    return static_cast<int>(
-        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+// The reference column "Ref B3", as an offset from the first set column.
+constexpr int kReferenceOffset = kReferenceColumn - kFirstSetColumn;
 
 // The point's box, worked out wide: a point saturated at the edge of the int
 // range stays off the picture instead of wrapping round into a box that
@@ -37,7 +33,8 @@ void DrawPoint(GraphBitmap& graph, int x, int y, int radius)
 {
     const int64_t x64 = x;
     const int64_t y64 = y;
-    graph.Ellipse(Saturate(x64 - radius), Saturate(y64 - radius), Saturate(x64 + radius), Saturate(y64 + radius));
+    graph.Ellipse(SaturateToInt(x64 - radius), SaturateToInt(y64 - radius), SaturateToInt(x64 + radius),
+                  SaturateToInt(y64 + radius));
 }
 
 }  // namespace
@@ -63,7 +60,7 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
                          const QColor& color)
 {
     CellTable& table = state.GeneratorTable;
-    const int column = columnOffset + 3;
+    const int column = SetColumn(columnOffset);
     for (int tg = kFirstGraphTg; tg <= kLastGraphTg; ++tg) {
         const double level = StoreDouble(TextToRealOr(table.Cell(column, tg), 0));
         const int x = TgToGraphX(tg);
@@ -95,39 +92,38 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
     }
 }
 
-void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int setIndex,
+void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
                      const QColor& color)
 {
     if (drawbar != pass.ChosenDrawbar && !pass.ShowAll)
         return;
-    const CellTable& table = state.TaperTable;
-    const int column = setIndex + 3;
+    const TaperTableView taper(state.TaperTable);
     for (int key = 0; key < kKeysPerDrawbar; ++key) {
-        const int row = TaperRow(drawbar, key);
-        const int tg = TextToIntOr(table.Cell(1, row), 0);
+        const WireView wire = taper.Wire(drawbar, key);
+        const int tg = wire.Tg();
         const QColor& mark = tg == state.SelectedTg ? kHighlight : color;
         graph.SetPenColor(mark);
         graph.SetFillColor(mark);
         const int x = TgToGraphX(tg);
-        const double level = StoreDouble(TextToRealOr(table.Cell(column, row), 0));
+        const double level = StoreDouble(wire.LevelAsReal(set));
         DrawPoint(graph, x, TaperLevelToGraphY(level), pass.Radius);
     }
 }
 
-void RedrawGraph(DesignerState& state, GraphBitmap& graph, int setIndex)
+void RedrawGraph(DesignerState& state, GraphBitmap& graph, int set)
 {
     PlotPass pass;
     pass.Radius = 2;
     PlotGeneratorPoints(state, graph, pass, kReferenceOffset, kReferenceOutline);
     pass.Radius = 3;
-    PlotGeneratorPoints(state, graph, pass, setIndex, kSetOutline);
-    if (state.PageControl1.TabIndex() == kPageTaperingLevels) {
+    PlotGeneratorPoints(state, graph, pass, set, kSetOutline);
+    if (state.Pages.TabIndex() == kPageTaperingLevels) {
         pass.Radius = 2;
         pass.ChosenDrawbar = state.ComboBoxDrawbarSelect.ItemIndex();
         pass.ShowAll = pass.ChosenDrawbar == kShowAllDrawbars;
         // The 16' drawbar last, so that it lies on top.
         for (int drawbar = kDrawbarCount - 1; drawbar >= 0; --drawbar)
-            PlotTaperPoints(state, graph, pass, drawbar, setIndex, DrawbarColor(drawbar));
+            PlotTaperPoints(state, graph, pass, drawbar, set, DrawbarColor(drawbar));
     }
     ShowGraph(graph);
 }

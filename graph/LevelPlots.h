@@ -18,26 +18,28 @@ struct PlotPass {
     bool ShowAll = true;
 };
 
-// Plots over the present picture: the "Ref B3" levels, the levels of set
-// setIndex (column setIndex + 3; -1 plots column 2 and applies no drag) and,
+// Plots over the present picture: the "Ref B3" levels, the levels of the set
+// and,
 // on the "Tapering Levels" page, the taper levels of the chosen drawbars;
 // highlights the TG under HoverX, shows its number and level in EditTGnum and
 // EditTGlevel, applies a drag (DragY > 0) to that TG's level in the set, and
 // shows the picture.
-void RedrawGraph(DesignerState& state, GraphBitmap& graph, int setIndex);
+void RedrawGraph(DesignerState& state, GraphBitmap& graph, int set);
 
-// One generator pass over column columnOffset + 3, rows 1 to 91 (TG n in row
-// n). A pass with a column offset of 0 or more applies a pending drag: the
+// One generator pass over the column that lies columnOffset columns right of
+// the first set column (a set's own column for a set, a negative offset for
+// the fixed columns), rows 1 to 91 (TG n in row n). A pass over a set's
+// column applies a pending drag: the
 // level of the drag height goes into EditTGlevel and, for a TG of the table,
 // the generator grid's current row moves to it (its handlers run inside) and
 // the cell takes the level.
 void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int columnOffset,
                          const QColor& color);
 
-// One drawbar block of the taper pass: rows 64 d + 1 to 64 d + 61 with the
-// taper levels of set setIndex, the points of the selected TG white. Nothing
+// One drawbar block of the taper pass: the drawbar's 61 wires with their
+// taper levels in the set, the points of the selected TG white. Nothing
 // unless the drawbar is the chosen one or all are shown.
-void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int setIndex,
+void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
                      const QColor& color);
 
 // The colour of a drawbar's taper points (drawbar index 0 to 9).

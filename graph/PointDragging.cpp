@@ -8,7 +8,7 @@ namespace zr7 {
 
 void DrawingBoxMouseMove(DesignerState& state, GraphBitmap& graph, bool leftButtonHeld, int x, int y)
 {
-    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
+    if (state.Pages.TabIndex() > kPageTaperingLevels)
         return;
     if (leftButtonHeld) {
         // HoverX stays: the TG picked before the press is the one dragged.
@@ -17,18 +17,18 @@ void DrawingBoxMouseMove(DesignerState& state, GraphBitmap& graph, bool leftButt
         state.DragY = -1;
         state.HoverX = x;
     }
-    RedrawGraph(state, graph, state.SelectedAge);
+    RedrawGraph(state, graph, state.SelectedSet);
 }
 
 void DrawingBoxMouseUp(DesignerState& state, GraphBitmap& graph, int x, int y)
 {
-    if (state.PageControl1.TabIndex() > kPageTaperingLevels)
+    if (state.Pages.TabIndex() > kPageTaperingLevels)
         return;
     state.HoverX = x;
     state.DragY = y;
-    RedrawGraph(state, graph, state.SelectedAge);
+    RedrawGraph(state, graph, state.SelectedSet);
     CalcTaperLevels(state);
-    RedrawGraph(state, graph, state.SelectedAge);
+    RedrawGraph(state, graph, state.SelectedSet);
     state.DragY = -1;
 }
 

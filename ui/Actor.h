@@ -4,7 +4,7 @@
 
 namespace zr7 {
 
-// Runs one user action for a widget. The window binds it to TForm5::Act, so
+// Runs one user action for a widget. The window binds it to DesignerForm::Act, so
 // that an error stops the action and reaches the error box; it returns false
 // when the action failed. Without a binding, RunUnbound is used.
 using Actor = std::function<bool(const std::function<void()>&)>;

@@ -11,14 +11,11 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "ui/QtText.h"
+
 namespace zr7 {
 
 namespace {
-
-QString ToQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // Shows the model in the widget now and on every change the model tells;
 // the model forgets the view when the widget goes.

@@ -5,7 +5,7 @@
 #include "calc/NumberText.h"
 #include "core/ErrorBox.h"
 #include "ui/MainWindow.h"
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 
 namespace zr7 {
 
@@ -14,7 +14,7 @@ int RunDesignerWindow(const DesignerRunHooks& hooks)
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     ReadDecimalSeparatorFromLocale();
 
-    TForm5 form;
+    DesignerForm form;
     MainWindow window(form);
     if (hooks.WindowMade)
         hooks.WindowMade(window);

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/QtText.h"
+
 namespace zr7 {
 
 namespace {
@@ -22,11 +24,6 @@ constexpr size_t kLaidOutLimit = 4096;
 
 const QColor kFixedLineColor(0x00, 0x00, 0x00);
 const QColor kDataLineColor(0xC0, 0xC0, 0xC0);
-
-QString ToQt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

@@ -38,7 +38,7 @@ public:
     GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, QWidget* parent = nullptr);
     ~GridView() override;
 
-    // Runs every user action; bound by the window to TForm5::Act.
+    // Runs every user action; bound by the window to DesignerForm::Act.
     void SetActor(Actor actor) { actor_ = std::move(actor); }
 
     // Runs after the grid has drawn a cell its own way. The painter comes with

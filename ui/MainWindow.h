@@ -6,16 +6,12 @@
 #include <memory>
 
 #include "ui/UnsavedChangesQuestion.h"
-
-class QStatusBar;
-class QTabWidget;
+#include "ui/WindowLayout.h"
 
 namespace zr7 {
 
-class DrawingBoxWidget;
+class DesignerForm;
 class EditHistory;
-class GridView;
-class TForm5;
 
 // The designer's one window: every control at its fixed place, bound to its
 // model in the form's state, the grids' draw-cell hooks, the file dialogs,
@@ -29,7 +25,7 @@ public:
     static constexpr int kClientWidth = 801;
     static constexpr int kClientHeight = 700;
 
-    explicit MainWindow(TForm5& form, QWidget* parent = nullptr);
+    explicit MainWindow(DesignerForm& form, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The hint the status bar shows with the pointer over the widget: its own
@@ -53,14 +49,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildTablesArea();
-    void BuildSliderArea();
-    void BuildGraphArea();
-    void BuildSaveArea();
     void BindModels();
     void BindForm();
     void BindHistory();
-    void SetTabOrder();
     void ShowHint(const QWidget* widget);
 
     // Ctrl+Z (back) and Ctrl+Shift+Z or Ctrl+Y: a text editor with the focus
@@ -70,14 +61,9 @@ private:
     // "Save Custom"; true when the file was written.
     bool SaveCustom();
 
-    TForm5& form_;
+    DesignerForm& form_;
     std::unique_ptr<EditHistory> history_;
-    QTabWidget* pages_ = nullptr;
-    GridView* generatorGrid_ = nullptr;
-    GridView* taperGrid_ = nullptr;
-    GridView* settingsGrid_ = nullptr;
-    DrawingBoxWidget* drawingBox_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
+    WindowWidgets widgets_;
 };
 
 }  // namespace zr7

@@ -25,7 +25,7 @@ protected:
     SaveAll()
     {
         testing::FillTwoWireTaperSets(state);
-        state.SaveDialog1.Run = [this](FileDialog&) {
+        state.SaveDialog.Run = [this](FileDialog&) {
             ++dialogs;
             return false;
         };

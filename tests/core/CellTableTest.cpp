@@ -60,7 +60,7 @@ TEST(CellTable, StoreIsSparseAndSurvivesRowCountChanges)
     table.SetRowCount(20);
     EXPECT_EQ(table.Cell(5, 10), "hidden") << "shrinking never clears stored text";
 
-    EXPECT_EQ(table.Rows(10), (std::vector<std::string>{"", "", "", "", "", "hidden", "", ""}));
+    EXPECT_EQ(table.RowTexts(10), (std::vector<std::string>{"", "", "", "", "", "hidden", "", ""}));
 }
 
 // A cell's own text, short or long, copied to a row far past the stored

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/FileDialog.h"
 #include "files/FirConverter.h"
 #include "FilesTestSupport.h"
 
@@ -190,17 +189,6 @@ TEST(FirReader, ReadsCoeVectorsAndLineByLineFiles)
         EXPECT_EQ(ErrorOf([&] { coefficients = ReadFirCoefficientBytes(c.bytes); }), c.error);
         EXPECT_EQ(coefficients, c.coefficients);
     }
-}
-
-TEST(FirDialog, IsSetUpForCoefficientFiles)
-{
-    FileDialog dialog(FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*");
-    dialog.FileName = "last.csv";
-    PrepareFirDialog(dialog);
-    EXPECT_EQ(dialog.DefaultExt, "*.coe");
-    EXPECT_EQ(dialog.Title, "Open FIR coeff file (COE):");
-    EXPECT_EQ(dialog.FilterIndex, 1);
-    EXPECT_EQ(dialog.FileName, "last.csv") << "the last chosen name stays";
 }
 
 }  // namespace

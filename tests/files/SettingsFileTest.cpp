@@ -49,9 +49,9 @@ TEST(SettingsFile, ReadsAndWritesBackTheSameBytes)
     EXPECT_EQ(table.FixedRows(), 1);
     EXPECT_EQ(table.FixedCols(), 1);
     EXPECT_EQ((std::pair{table.Col(), table.Row()}), (std::pair{1, 1}));
-    EXPECT_EQ(table.Rows(7), (Row{"Scale 1", "1,05"}));
-    EXPECT_EQ(table.Rows(10), (Row{"Scale 4", " 0.5 "}));
-    EXPECT_EQ(table.Rows(12), (Row{"Filter on \u00E4", "1"}));
+    EXPECT_EQ(table.RowTexts(7), (Row{"Scale 1", "1,05"}));
+    EXPECT_EQ(table.RowTexts(10), (Row{"Scale 4", " 0.5 "}));
+    EXPECT_EQ(table.RowTexts(12), (Row{"Filter on \u00E4", "1"}));
     EXPECT_EQ(table.Cell(2, 1), "") << "the trailing comma's empty field falls outside the table";
 
     SaveGridToCsv(table, folder / "again.ini");
@@ -77,7 +77,7 @@ TEST(SettingsFile, WritesEveryRowBelowRowCountAndDoublesQuotes)
     // A quote reads back as it was; a line break still splits the row.
     CellTable back(2, 13, 1, 1);
     LoadGridFromCsv(back, folder / "s.ini");
-    EXPECT_EQ(back.Rows(1), (Row{"say \"x\"", "\u20AC?"}));
+    EXPECT_EQ(back.RowTexts(1), (Row{"say \"x\"", "\u20AC?"}));
     EXPECT_EQ(back.RowCount(), 4);
 }
 
@@ -90,10 +90,10 @@ TEST(SettingsFile, MissingFieldsKeepTheCellsText)
         table.SetCell(1, r, "before" + std::to_string(r));
 
     LoadGridFromCsv(table, folder / "s.ini");
-    EXPECT_EQ(table.Rows(0), (Row{"Header", "before0"}));
-    EXPECT_EQ(table.Rows(1), (Row{"Range", "1955"})) << "unquoted blanks separate fields";
-    EXPECT_EQ(table.Rows(2), (Row{"only a label", "before2"}));
-    EXPECT_EQ(table.Rows(3), (Row{"70", "before3"}));
+    EXPECT_EQ(table.RowTexts(0), (Row{"Header", "before0"}));
+    EXPECT_EQ(table.RowTexts(1), (Row{"Range", "1955"})) << "unquoted blanks separate fields";
+    EXPECT_EQ(table.RowTexts(2), (Row{"only a label", "before2"}));
+    EXPECT_EQ(table.RowTexts(3), (Row{"70", "before3"}));
     EXPECT_EQ(table.RowCount(), 4);
 }
 
@@ -122,7 +122,7 @@ TEST(SettingsFile, ReadFailuresLeaveOneRowWithoutFixedRow)
         EXPECT_EQ(ErrorOf([&] { LoadGridFromCsv(table, folder / "s.ini"); }), c.error) << c.name;
         EXPECT_EQ(table.RowCount(), 1) << c.name;
         EXPECT_EQ(table.FixedRows(), 0) << c.name;
-        EXPECT_EQ(table.Rows(0), c.row0) << c.name;
+        EXPECT_EQ(table.RowTexts(0), c.row0) << c.name;
     }
 }
 

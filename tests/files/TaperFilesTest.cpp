@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/DesignerState.h"
+#include "core/CellTable.h"
 #include "files/TaperFiles.h"
 #include "FilesTestSupport.h"
 #include "TaperSaveSupport.h"
@@ -96,66 +95,6 @@ TEST(WriteTaperFile, AFailingRoundingLeavesTheOldFile)
               "Ungültige Gleitkommaoperation");
     EXPECT_EQ(ReadBytes(folder / "t.dat"), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.dat"});
-}
-
-// A designer state whose taper table holds 10 × (column − 2) in each set
-// column of its two wires, so each file tells which column it came from.
-class TaperSaves : public ::testing::Test {
-protected:
-    TaperSaves()
-    {
-        testing::FillTwoWireTaperSets(state);
-        state.SaveDialog1.FilterIndex = 2;
-        state.SaveDialog1.Run = [this](FileDialog& d) {
-            shown.push_back(d.Title + "|" + d.DefaultExt + "|" + d.FileName + "|" + std::to_string(d.FilterIndex));
-            if (!choice)
-                return false;
-            d.FileName = *choice;
-            return true;
-        };
-    }
-
-    TempFolder folder;
-    testing::WorkingDirectory here{folder.Path()};
-    DesignerState state;
-    std::optional<std::string> choice;
-    std::vector<std::string> shown;
-};
-
-TEST_F(TaperSaves, EachSetSavesItsColumnWithItsScale)
-{
-    const struct {
-        int set;
-        const char* title;
-        const char* proposed;
-        int32_t first;
-    } sets[] = {
-        {0, "Save 1955 TaperLevels data file (DAT):", "taper1.dat", 20},
-        {1, "Save 1963 TaperLevels data file (DAT):", "taper2.dat", 40},
-        {2, "Save 1972 TaperLevels data file (DAT):", "taper3.dat", 60},
-        {3, "Save Recap TaperLevels data file (DAT):", "taper4.dat", 80},
-        {4, "Save Test TaperLevels data file (DAT):", "taperX.dat", 50},
-    };
-    for (const auto& s : sets) {
-        shown.clear();
-        choice = folder / "chosen.dat";
-        SaveTaperSet(state, s.set);
-        EXPECT_EQ(shown, std::vector<std::string>{std::string(s.title) + "|*.dat|" + s.proposed + "|2"}) << s.set;
-        EXPECT_EQ(ReadRecords(folder / "chosen.dat")[0], s.first) << s.set;
-    }
-}
-
-TEST_F(TaperSaves, BadScaleStopsBeforeTheDialogAndCancelWritesNothing)
-{
-    state.EditScale2.SetText(" abc ");
-    choice = folder / "chosen.dat";
-    EXPECT_EQ(ErrorOf([&] { SaveTaperSet(state, 1); }), "'abc' ist kein gültiger Gleitkommawert");
-    EXPECT_TRUE(shown.empty());
-
-    choice.reset();
-    SaveTaperSet(state, 0);
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(folder.Names().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "calc/NumberText.h"
 #include "core/DesignerState.h"
+#include "graph/GeneratorCellSelection.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphCoordinates.h"
 #include "graph/GraphGrid.h"
@@ -25,10 +26,8 @@ constexpr uint32_t kSetTeal = 0x008080;
 // A small designer: every TG at reference level 10 and set levels 5 to 9
 // (set s at 5 + s), TG 2 of set 0 at 7.5 and column 2 at 20; a few wires
 // (all others unfed) and the grid drawn once. The generator grid's
-// select-cell handler is a stand-in for the window's: it ends the drag
-// state, highlights the row's TG, takes the set from the column and
-// refreshes the graph; it records the row and the row's "1955" text as it
-// finds them.
+// select-cell handler is the window's, after it records the row and the
+// row's "1955" text as it finds them.
 class LevelPlots : public ::testing::Test {
 protected:
     LevelPlots()
@@ -51,16 +50,11 @@ protected:
         Wire(9, 0, 20, 50);   // pedal at the same place, under the 16'
         Wire(5, 3, 2, 30);    // 2' key 3: TG 2 at y 237
 
-        state.PageControl1.SetTabIndex(kPageTaperingLevels);
+        state.Pages.SetTabIndex(kPageTaperingLevels);
         state.GeneratorTable.OnSelectCell = [this](int col, int row, bool&) {
             selections.push_back(row);
             levelsAtSelect.push_back(state.GeneratorTable.Cell(3, row));
-            state.DragY = -1;
-            state.HoverX = TgToGraphX(row);
-            if (col >= 3)
-                state.SelectedAge = col - 3;
-            DrawGraphGrid(graph);
-            RedrawGraph(state, graph, state.SelectedAge);
+            SelectGeneratorCell(state, graph, col, row);
         };
         graph.OnShow = [this](const QImage&) { ++shows; };
         DrawGraphGrid(graph);
@@ -87,7 +81,7 @@ protected:
 
 TEST_F(LevelPlots, ReferenceAndSetPointsWithoutHighlight)
 {
-    state.PageControl1.SetTabIndex(kPageGeneratorLevels);
+    state.Pages.SetTabIndex(kPageGeneratorLevels);
     RedrawGraph(state, graph, 0);
     EXPECT_EQ(shows, 1);
     const int x = TgToGraphX(40);
@@ -329,7 +323,7 @@ TEST_F(LevelPlots, ReleaseAboveTheGraphWritesNoLevelButRecalculates)
 
 TEST_F(LevelPlots, MouseEventsOnTheToolsPageChangeNothing)
 {
-    state.PageControl1.SetTabIndex(kPageTools);
+    state.Pages.SetTabIndex(kPageTools);
     state.HoverX = 28;
     state.DragY = 7;
     state.TaperTable.SetCell(3, TaperRow(5, 3), "999");

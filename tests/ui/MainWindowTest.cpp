@@ -15,7 +15,7 @@
 
 #include "calc/NumberText.h"
 #include "ui/MainWindow.h"
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 #include "ui/UiFonts.h"
 #include "UiTestApp.h"
 
@@ -34,8 +34,8 @@ protected:
             dialogs.push_back(dialog.Title + " | " + dialog.FileName);
             return false;  // cancelled
         };
-        form.State.OpenDialog1.Run = record;
-        form.State.SaveDialog1.Run = record;
+        form.State.OpenDialog.Run = record;
+        form.State.SaveDialog.Run = record;
         form.Errors.Show = [this](const std::string& caption, const std::string& text) {
             errors.push_back(caption + ": " + text);
         };
@@ -55,7 +55,7 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
 
-    TForm5 form;
+    DesignerForm form;
     std::unique_ptr<MainWindow> window;
     std::vector<std::string> dialogs;
     std::vector<std::string> errors;
@@ -205,8 +205,8 @@ TEST_F(MainWindowTest, DisabledControlsShowTheirOwnHint)
         {"EditTGlevel", "TG Level at highlighted position "},
     };
     for (int page : {kPageGeneratorLevels, kPageTaperingLevels}) {
-        form.State.PageControl1.SetTabIndex(page);
-        form.PageControl1Change();
+        form.State.Pages.SetTabIndex(page);
+        form.PagesChange();
         for (const auto& [control, hint] : cases) {
             Send(Child(control), QEvent::Enter);
             EXPECT_EQ(window->StatusText(), hint) << control << " on page " << page;
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
     window->show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        form.State.PageControl1.SetTabIndex(c.page);
+        form.State.Pages.SetTabIndex(c.page);
         std::vector<std::string> expected = {"ComboBoxShowAge", "ComboBoxDrawbarSelect", "PageControl1"};
         expected.insert(expected.end(), c.controls.begin(), c.controls.end());
         expected.insert(expected.end(), window1.begin(), window1.end());

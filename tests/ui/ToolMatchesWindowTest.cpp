@@ -19,7 +19,7 @@
 #include "cli/RunProcess.h"
 #include "files/CommaText.h"
 #include "ui/MainWindow.h"
-#include "ui/TaperingTestSupport.h"
+#include "ui/DesignerFormTestSupport.h"
 
 namespace zr7::testing {
 namespace {
@@ -193,10 +193,10 @@ WindowRun RunWindow(const fs::path& folder, const OddFolder& odd)
     WindowRun run;
     std::vector<std::string>* errors = &run.startErrors;
 
-    TForm5 form;
+    DesignerForm form;
     auto window = std::make_unique<MainWindow>(form);
     form.Errors.Show = [&errors](const std::string&, const std::string& text) { errors->push_back(text); };
-    form.State.OpenDialog1.Run = [&](FileDialog& dialog) {
+    form.State.OpenDialog.Run = [&](FileDialog& dialog) {
         dialog.FileName = (folder / odd.generator).string();
         return true;
     };
@@ -213,7 +213,7 @@ WindowRun RunWindow(const fs::path& folder, const OddFolder& odd)
         window->findChild<QPushButton*>("Button5")->click();
     }
     for (int row = 0; row < form.State.TaperTable.RowCount(); ++row)
-        run.taperRows.push_back(CommaText(form.State.TaperTable.Rows(row)));
+        run.taperRows.push_back(CommaText(form.State.TaperTable.RowTexts(row)));
     window->close();
     QCoreApplication::processEvents();
     return run;

@@ -20,7 +20,7 @@
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
-#include "ui/TaperingTestSupport.h"
+#include "ui/DesignerFormTestSupport.h"
 
 namespace zr7::testing {
 namespace {
@@ -36,7 +36,7 @@ protected:
             ++questions_;
             return answer_;
         };
-        state_.SaveDialog1.Run = [this](FileDialog& dialog) {
+        state_.SaveDialog.Run = [this](FileDialog& dialog) {
             if (saveAs_.empty())
                 return false;
             dialog.FileName = saveAs_;
@@ -114,7 +114,7 @@ protected:
     // "Load Custom" picks this file in the open dialog.
     void LoadCustom(const std::string& path)
     {
-        state_.OpenDialog1.Run = [path](FileDialog& dialog) {
+        state_.OpenDialog.Run = [path](FileDialog& dialog) {
             dialog.FileName = path;
             return true;
         };
@@ -146,7 +146,7 @@ protected:
     // What the graph shows after a full refresh of the state as it stands.
     QImage FreshGraph()
     {
-        form_.GraphRefresh(state_.SelectedAge);
+        form_.GraphRefresh(state_.SelectedSet);
         return Box()->Image();
     }
 
@@ -256,14 +256,14 @@ TEST_F(UndoTest, RestoringFewerRowsMovesTheCurrentCellQuietly)
     LoadCustom(Here("shorter.csv"));
     Undo();
     state_.GeneratorTable.UserSelectCell(5, 80);
-    ASSERT_EQ(state_.SelectedAge, 2);
+    ASSERT_EQ(state_.SelectedSet, 2);
     state_.HoverX = 7;
     RedoY();
     EXPECT_EQ(state_.GeneratorTable.RowCount(), 51);
     EXPECT_EQ(state_.GeneratorTable.Col(), 5);
     EXPECT_EQ(state_.GeneratorTable.Row(), 50);
     EXPECT_EQ(state_.HoverX, 7) << "no cell selection ran";
-    EXPECT_EQ(state_.SelectedAge, 2);
+    EXPECT_EQ(state_.SelectedSet, 2);
 }
 
 // A failed action stays a step: what it changed can be undone.
@@ -284,11 +284,11 @@ TEST_F(UndoTest, AFailedLoadCanBeUndone)
 // the selector's set ("1972" after the start), not the selected set ("1955").
 TEST_F(UndoTest, RecordingAStepRunsNothing)
 {
-    ASSERT_NE(state_.ComboBoxShowAge.ItemIndex(), state_.SelectedAge);
+    ASSERT_NE(state_.ComboBoxShowSet.ItemIndex(), state_.SelectedSet);
     WriteBytes(Here("custom.csv"), CustomLevels(91, "3.25"));
     LoadCustom(Here("custom.csv"));
     const QImage shown = Box()->Image();
-    form_.GraphRefresh(state_.ComboBoxShowAge.ItemIndex());
+    form_.GraphRefresh(state_.ComboBoxShowSet.ItemIndex());
     EXPECT_TRUE(shown == Box()->Image());
 }
 
@@ -297,7 +297,7 @@ TEST_F(UndoTest, RecordingAStepRunsNothing)
 TEST_F(UndoTest, ActionsThatChangeNothingAreNoSteps)
 {
     TypeIntoCell(4, 5, "7");
-    state_.OpenDialog1.Run = [](FileDialog&) { return false; };
+    state_.OpenDialog.Run = [](FileDialog&) { return false; };
     Click("ButtonLoadCustom");
     TypeIntoCell(4, 5, "7");
     Undo();
@@ -454,7 +454,7 @@ TEST_P(CloseTest, ClosingAsksOnlyAfterUnsavedManualChanges)
     if (c.answer == UnsavedChoice::SaveCustom && std::string(c.saveAs) == "saved.csv") {
         ASSERT_EQ(state_.GeneratorTable.Cell(6, 3), "3.5");
         saveAs_ = Here("again.csv");
-        form_.Button4Click();
+        form_.SaveCustomClick();
         EXPECT_EQ(ReadBytes(Here("saved.csv")), ReadBytes(Here("again.csv"))) << "the table with the edit";
         window_->show();
         window_->close();

@@ -8,7 +8,7 @@
 #include "calc/NumberText.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
-#include "ui/TaperingTestSupport.h"
+#include "ui/DesignerFormTestSupport.h"
 
 namespace zr7::testing {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(SampleFolderTest, RealWindowShowsTheTablesAndWritesTheSettingsOnClose)
     ASSERT_NE(range, nullptr);
     range->setValue(75);
     EXPECT_EQ(state_.Range1955.Position(), 75);
-    EXPECT_EQ(state_.SelectedAge, 0);
+    EXPECT_EQ(state_.SelectedSet, 0);
 
     window->close();
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 
 #include "core/DesignerState.h"
 #include "core/ErrorBox.h"
+#include "application/Lifecycle.h"
 #include "graph/GraphBitmap.h"
 
 class QPainter;
@@ -15,18 +16,19 @@ namespace zr7 {
 // The main window's logic: the designer state, the off-screen graph and every
 // event handler. The Qt widgets (MainWindow) show the state and forward each
 // user action through Act, which reports a failure in the error box.
-class TForm5 {
+class DesignerForm {
 public:
-    TForm5();
-    TForm5(const TForm5&) = delete;
-    TForm5& operator=(const TForm5&) = delete;
+    DesignerForm();
+    DesignerForm(const DesignerForm&) = delete;
+    DesignerForm& operator=(const DesignerForm&) = delete;
 
     DesignerState State;
     GraphBitmap Graph;  // GraphBitmap: 481 x 297, the size of DrawingBox
     ErrorBox Errors;
 
-    // Bound by the window: show it (start-up step C2), and process all
-    // pending window messages (step C4).
+    // Bound by the window. Start-up shows the window before it fixes the
+    // tables' columns, then lets the window process its pending messages
+    // before the tables are loaded and the graph is drawn.
     std::function<void()> ShowWindow;
     std::function<void()> ProcessMessages;
 
@@ -40,13 +42,13 @@ public:
     // Buttons.
     void ButtonResetDefaultsClick();
     bool ButtonLoadCustomClick();         // true when a file was loaded
-    bool Button4Click();                  // "Save Custom"; true when the file was written
+    bool SaveCustomClick();               // "Save Custom"; true when the file was written
     void ButtonSaveTaper1955Click();
     void ButtonSaveTaper1961Click();
     void ButtonSaveTaper1972Click();
     void ButtonSaveTaperRecapClick();
     void ButtonSaveTestClick();
-    void Button5Click();                  // "Save All"
+    void SaveAllClick();                  // "Save All"
     void ButtonCalcTaperClick();          // "Apply"
     void ButtonFIRconvertClick();
 
@@ -61,19 +63,19 @@ public:
     void StringGridTaperLevelsDrawCell(QPainter& painter, int col, int row, const QRect& rect);
 
     // Other controls.
-    void ComboBoxShowAgeChange();
+    void ComboBoxShowSetChange();
     void SliderChange(Slider& sender);
     void CheckBoxFilterCorrClick();
     void EditFilterFacChange();
-    void PageControl1Change();
+    void PagesChange();
 
     // The graph's mouse events, in graph pixels.
     void DrawingBoxMouseMove(bool leftButtonHeld, int x, int y);
     void DrawingBoxMouseUp(int x, int y);
 
     // The two recurring refreshes for a set index.
-    void TaperRefresh(int setIndex);
-    void GraphRefresh(int setIndex);
+    void TaperRefresh(int set);
+    void GraphRefresh(int set);
 
     // After the generator table was put back to an earlier state: what an
     // edit of a cell runs, then both grids repainted.
@@ -81,6 +83,8 @@ public:
 
 private:
     void BindHandlers();
+    // What a reset draws: the graph's grid, then the plots of a set.
+    GraphSteps ResetGraphSteps();
     void DrawHeaderCell(QPainter& painter, const CellTable& table, int col, int row, const QRect& rect);
 };
 

@@ -11,7 +11,7 @@
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "graph/GraphCoordinates.h"
-#include "ui/TaperingTestSupport.h"
+#include "ui/DesignerFormTestSupport.h"
 
 namespace zr7::testing {
 namespace {
@@ -45,7 +45,7 @@ protected:
     // "Load Custom" picks this file in the open dialog.
     void ChooseInOpenDialog(const std::string& path)
     {
-        state_.OpenDialog1.Run = [path](FileDialog& dialog) {
+        state_.OpenDialog.Run = [path](FileDialog& dialog) {
             dialog.FileName = path;
             return true;
         };
@@ -75,10 +75,10 @@ TEST_F(Tapering, StartOnTheSampleFolder)
 
     EXPECT_EQ(steps, (std::vector<std::string>{"show", "messages 3"}));
     EXPECT_TRUE(errors_.empty()) << errors_.front();
-    EXPECT_EQ(state_.PageControl1.TabIndex(), kPageGeneratorLevels);
-    EXPECT_EQ(state_.Memo1.Text(), "GeneratorLevels.csv");
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
-    EXPECT_EQ(state_.SelectedAge, 0);
+    EXPECT_EQ(state_.Pages.TabIndex(), kPageGeneratorLevels);
+    EXPECT_EQ(state_.LoadedFileField.Text(), "GeneratorLevels.csv");
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 2);
+    EXPECT_EQ(state_.SelectedSet, 0);
     EXPECT_FALSE(state_.ComboBoxDrawbarSelect.Enabled());
     EXPECT_EQ(state_.GeneratorTable.Col(), 3);
     EXPECT_EQ(state_.GeneratorTable.Row(), 1);
@@ -112,7 +112,7 @@ TEST_F(Tapering, ResetOutcomeForTheSelectedSet)
     struct Case {
         const char* what;
         int generatorCol, generatorRow, taperCol, taperRow;
-        int selectedAge, selector;
+        int selectedSet, selector;
     };
     const Case cases[] = {
         {"nothing moved", 3, 1, 3, 1, 0, 2},
@@ -125,8 +125,8 @@ TEST_F(Tapering, ResetOutcomeForTheSelectedSet)
         state_.GeneratorTable.UserSelectCell(c.generatorCol, c.generatorRow);
         state_.TaperTable.UserSelectCell(c.taperCol, c.taperRow);
         form_.ButtonResetDefaultsClick();
-        EXPECT_EQ(state_.SelectedAge, c.selectedAge) << c.what;
-        EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), c.selector) << c.what;
+        EXPECT_EQ(state_.SelectedSet, c.selectedSet) << c.what;
+        EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), c.selector) << c.what;
         EXPECT_EQ(state_.GeneratorTable.Col(), 3) << c.what;
         EXPECT_EQ(state_.GeneratorTable.Row(), 1) << c.what;
     }
@@ -209,7 +209,7 @@ TEST_F(Tapering, ResetDefaultRecoversOnceAMissingFileIsBack)
 
         // Picking a set after the failure moves the current cells to row 1,
         // which the one-row table lacks.
-        state_.ComboBoxShowAge.UserPick(3);
+        state_.ComboBoxShowSet.UserPick(3);
         WriteBytes(Here(name), saved);
         errors_.clear();
         form_.Act([&] { form_.ButtonResetDefaultsClick(); });
@@ -221,7 +221,7 @@ TEST_F(Tapering, ResetDefaultRecoversOnceAMissingFileIsBack)
         EXPECT_EQ(state_.GeneratorTable.Row(), 1) << name;
         EXPECT_EQ(state_.TaperTable.Col(), 3) << name;
         EXPECT_EQ(state_.TaperTable.Row(), 1) << name;
-        EXPECT_EQ(state_.SelectedAge, 0) << name;
+        EXPECT_EQ(state_.SelectedSet, 0) << name;
     }
 }
 
@@ -230,8 +230,8 @@ TEST_F(Tapering, SliderMoveSelectsItsSetAndResynthesizes)
     form_.FormCreate();
     state_.GeneratorTable.SetCell(6, 60, "99");
     state_.RangeRecap.SetPosition(90);
-    EXPECT_EQ(state_.SelectedAge, 3);
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 3);
+    EXPECT_EQ(state_.SelectedSet, 3);
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 3);
     EXPECT_NE(state_.GeneratorTable.Cell(6, 60), "99") << "manual changes are lost";
 }
 
@@ -240,15 +240,15 @@ TEST_F(Tapering, SelectingACellSelectsItsSetAndTheGeneratorGridHighlightsItsTg)
     form_.FormCreate();
     state_.HoverX = 123;
     state_.TaperTable.UserSelectCell(5, 10);
-    EXPECT_EQ(state_.SelectedAge, 2);
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
+    EXPECT_EQ(state_.SelectedSet, 2);
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 2);
     EXPECT_EQ(state_.HoverX, 123) << "the taper grid leaves the hover alone";
     EXPECT_EQ(state_.TaperTable.Selection(), (GridRect{5, 10, 5, 10})) << "the clicked cell is the selected one";
 
     state_.DragY = 50;
     state_.GeneratorTable.UserSelectCell(4, 91);
-    EXPECT_EQ(state_.SelectedAge, 1);
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 1);
+    EXPECT_EQ(state_.SelectedSet, 1);
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 1);
     EXPECT_EQ(state_.DragY, -1);
     EXPECT_EQ(state_.HoverX, 476);
     EXPECT_EQ(state_.SelectedTg, 91);
@@ -259,16 +259,16 @@ TEST_F(Tapering, SelectingACellSelectsItsSetAndTheGeneratorGridHighlightsItsTg)
     // A slider selects its set without moving the grid; a click on the grid's
     // current cell then changes the set alone, not the selector.
     state_.RangeRecap.SetPosition(state_.RangeRecap.Position() + 1);
-    EXPECT_EQ(state_.SelectedAge, 3);
+    EXPECT_EQ(state_.SelectedSet, 3);
     state_.GeneratorTable.UserClick();
-    EXPECT_EQ(state_.SelectedAge, 1);
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 3);
+    EXPECT_EQ(state_.SelectedSet, 1);
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 3);
 }
 
 TEST_F(Tapering, HeaderRowIsDrawnBoldWithTheSelectedSetInRed)
 {
     form_.FormCreate();
-    state_.ComboBoxShowAge.UserPick(2);
+    state_.ComboBoxShowSet.UserPick(2);
     const QRect rect(0, 0, 60, 18);
     // Red pixels drawn by the header handler over a cell that shows the
     // grid's own text in black.
@@ -316,16 +316,16 @@ TEST_F(Tapering, PageChangeMovesTheGeneratorCellAndSwitchesControls)
 {
     form_.FormCreate();
     state_.GeneratorTable.UserSelectCell(6, 40);
-    EXPECT_EQ(state_.SelectedAge, 3);
-    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
-    EXPECT_EQ(state_.SelectedAge, 0);
-    EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), 0);
+    EXPECT_EQ(state_.SelectedSet, 3);
+    state_.Pages.UserSelectPage(kPageTaperingLevels);
+    EXPECT_EQ(state_.SelectedSet, 0);
+    EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), 0);
     EXPECT_EQ(state_.GeneratorTable.Col(), 3);
     EXPECT_EQ(state_.GeneratorTable.Row(), 1);
     EXPECT_TRUE(state_.ComboBoxDrawbarSelect.Enabled());
     EXPECT_FALSE(state_.EditTGnum.Enabled());
 
-    state_.PageControl1.UserSelectPage(kPageTools);
+    state_.Pages.UserSelectPage(kPageTools);
     for (int x : {20, 100, 300})
         EXPECT_EQ(form_.Graph.PixelColor(x, 270), QColor(0x10, 0x10, 0x10)) << "empty background on Tools";
     EXPECT_FALSE(state_.EditTGnum.Enabled()) << "enabled states stay on Tools";
@@ -335,8 +335,8 @@ TEST_F(Tapering, SelectorPickMovesBothGridsToTheSetColumn)
 {
     form_.FormCreate();
     state_.TaperTable.UserSelectCell(4, 30);
-    state_.ComboBoxShowAge.UserPick(3);
-    EXPECT_EQ(state_.SelectedAge, 3);
+    state_.ComboBoxShowSet.UserPick(3);
+    EXPECT_EQ(state_.SelectedSet, 3);
     EXPECT_EQ(state_.GeneratorTable.Selection(), (GridRect{6, 1, 6, 1}));
     EXPECT_EQ(state_.TaperTable.Selection(), (GridRect{6, 1, 6, 1}));
 }
@@ -358,7 +358,7 @@ TEST_F(Tapering, ApplyRedrawsWithTheSelectorsSetAndFillsTheFilterFactors)
     form_.ButtonCalcTaperClick();
     EXPECT_EQ(state_.GeneratorTable.Cell(2, 47), ".95");
     EXPECT_EQ(state_.GeneratorTable.Cell(2, 37), ".57");
-    EXPECT_EQ(state_.SelectedAge, 0) << "Apply leaves the set alone";
+    EXPECT_EQ(state_.SelectedSet, 0) << "Apply leaves the set alone";
     state_.CheckBoxFilterCorr.SetChecked(false);
     EXPECT_EQ(state_.SettingsTable.Cell(1, 12), "0");
 }
@@ -384,7 +384,7 @@ TEST_F(Tapering, LoadCustomCancelledStillRecalculatesForTheSelectorsSet)
     form_.FormCreate();
     state_.TaperTable.SetCell(2, 129, "1");  // TG 13's wire
     state_.GeneratorTable.SetCell(3, 13, "1");
-    state_.OpenDialog1.Run = [](FileDialog& dialog) {
+    state_.OpenDialog.Run = [](FileDialog& dialog) {
         EXPECT_EQ(dialog.Title, "Open GeneratorLevels file (CSV):");
         return false;
     };
@@ -397,7 +397,7 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
 {
     form_.FormCreate();
     WriteBytes(Here("coeffs.coe"), "100\r\n-1\r\nabc\r\n70000\r\n");
-    state_.OpenDialog1.Run = [&](FileDialog& dialog) {
+    state_.OpenDialog.Run = [&](FileDialog& dialog) {
         EXPECT_EQ(dialog.Title, "Open FIR coeff file (COE):");
         EXPECT_EQ(dialog.DefaultExt, "*.coe");
         dialog.FileName = Here("coeffs.coe");
@@ -427,7 +427,7 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
     EXPECT_EQ(form_.Graph.PixelColor(3, 149), green);
     EXPECT_EQ(form_.Graph.PixelColor(3, 150), background);
 
-    state_.OpenDialog1.Run = [](FileDialog&) { return false; };
+    state_.OpenDialog.Run = [](FileDialog&) { return false; };
     WriteBytes(Here("fir_coeff.dat"), "old");
     const int showsAfter = shows_;
     form_.Act([&] { form_.ButtonFIRconvertClick(); });
@@ -441,7 +441,7 @@ TEST_F(Tapering, FirConversionDrawsTheCurveOfACoeFile)
 {
     form_.FormCreate();
     WriteBytes(Here("coeffs.coe"), "; made by a filter tool\r\nRadix = 16;\r\nCoefData = 0000,\r\n01E0,\r\n0000, 0000;\r\n");
-    state_.OpenDialog1.Run = [&](FileDialog& dialog) {
+    state_.OpenDialog.Run = [&](FileDialog& dialog) {
         dialog.FileName = Here("coeffs.coe");
         return true;
     };
@@ -491,7 +491,7 @@ TEST_F(Tapering, LoadCustomFailureStopsBeforeTheRecalculationAndRedraw)
         ASSERT_EQ(errors_.size(), 1u) << c.what;
         EXPECT_EQ(errors_[0], "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl.") << c.what;
         EXPECT_EQ(captions_[0], "ZR7 Tapering/TG Editor") << c.what;
-        EXPECT_EQ(state_.Memo1.Text(), Here("custom.csv")) << c.what << ": names the file that failed";
+        EXPECT_EQ(state_.LoadedFileField.Text(), Here("custom.csv")) << c.what << ": names the file that failed";
         EXPECT_EQ(state_.GeneratorTable.RowCount(), 1) << c.what;
         EXPECT_EQ(state_.TaperTable.RowCount(), 641) << c.what << ": the wiring file is not read";
         EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "stale") << c.what << ": no recalculation";
@@ -505,8 +505,8 @@ TEST_F(Tapering, LoadCustomFailureStopsBeforeTheRecalculationAndRedraw)
 TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
 {
     form_.FormCreate();
-    ASSERT_EQ(state_.ComboBoxShowAge.ItemIndex(), 2);
-    ASSERT_EQ(state_.SelectedAge, 0);
+    ASSERT_EQ(state_.ComboBoxShowSet.ItemIndex(), 2);
+    ASSERT_EQ(state_.SelectedSet, 0);
     // TG 13 at level 1 in "1955" and 2 in "1972"; 11.46 before. Its wire's
     // divisor is 1.
     WriteBytes(Here("WiringData.csv"), WithLine(Sample("WiringData.csv"), kWireTg13, "13,1"));
@@ -516,7 +516,7 @@ TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
     form_.Act([&] { form_.ButtonLoadCustomClick(); });
 
     EXPECT_TRUE(errors_.empty()) << errors_.front();
-    EXPECT_EQ(state_.Memo1.Text(), Here("custom.csv"));
+    EXPECT_EQ(state_.LoadedFileField.Text(), Here("custom.csv"));
     EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), "90");
     EXPECT_EQ(state_.TaperTable.Cell(4, kWireTg13), "255");
     EXPECT_EQ(state_.TaperTable.Cell(5, kWireTg13), "180");
@@ -524,7 +524,7 @@ TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
     // TG 13 lies at x 86, level 2 at y 250 and level 1 at y 260.
     EXPECT_EQ(form_.Graph.PixelColor(86, 250), kPointInside) << "the \"1972\" point of TG 13";
     EXPECT_EQ(form_.Graph.PixelColor(86, 260), kMinorGridLine) << "no \"1955\" point";
-    EXPECT_EQ(state_.SelectedAge, 0);
+    EXPECT_EQ(state_.SelectedSet, 0);
 }
 
 // Wires on TGs inside and outside the filtered runs, with the filter factor
@@ -622,7 +622,7 @@ TEST_F(Tapering, RecapRangeMoveResynthesizesAndRecalculatesTheTapers)
 TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
 {
     form_.FormCreate();
-    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
+    state_.Pages.UserSelectPage(kPageTaperingLevels);
     struct Case {
         const char* what;
         int selector;
@@ -635,8 +635,8 @@ TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
         {"no set chosen, Drawbar 16'", -1, 0, 2},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(state_.SelectedAge, c.selector) << c.what;
-        state_.ComboBoxShowAge.SetItemIndex(c.selector);
+        ASSERT_NE(state_.SelectedSet, c.selector) << c.what;
+        state_.ComboBoxShowSet.SetItemIndex(c.selector);
         state_.GeneratorTable.SetTopRow(40);
         state_.TaperTable.SetTopRow(200);
         state_.HoverX = 123;
@@ -644,8 +644,8 @@ TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
         state_.TaperTable.SetCell(3, kWireTg13, "stale");
         state_.ComboBoxDrawbarSelect.UserPick(c.drawbar);
 
-        EXPECT_EQ(state_.SelectedAge, c.selector) << c.what;
-        EXPECT_EQ(state_.ComboBoxShowAge.ItemIndex(), c.selector) << c.what;
+        EXPECT_EQ(state_.SelectedSet, c.selector) << c.what;
+        EXPECT_EQ(state_.ComboBoxShowSet.ItemIndex(), c.selector) << c.what;
         EXPECT_EQ(state_.TaperTable.Cell(3, kWireTg13), taper) << c.what << ": taper levels recalculated";
         for (const CellTable* grid : {&state_.GeneratorTable, &state_.TaperTable}) {
             EXPECT_EQ(grid->Selection(), (GridRect{c.col, 1, c.col, 1})) << c.what;
@@ -663,13 +663,13 @@ TEST_F(Tapering, DrawbarPickTakesTheSetFromTheSetSelectorAndMovesBothGrids)
 TEST_F(Tapering, BackToGeneratorLevelsAfterToolsRestoresControlsAndGraph)
 {
     form_.FormCreate();
-    state_.PageControl1.UserSelectPage(kPageTaperingLevels);
-    state_.PageControl1.UserSelectPage(kPageTools);
+    state_.Pages.UserSelectPage(kPageTaperingLevels);
+    state_.Pages.UserSelectPage(kPageTools);
     ASSERT_EQ(form_.Graph.PixelColor(100, 270), kGraphBackground);
     ASSERT_TRUE(state_.ComboBoxDrawbarSelect.Enabled());
     ASSERT_FALSE(state_.EditTGnum.Enabled());
     const int showsBefore = shows_;
-    state_.PageControl1.UserSelectPage(kPageGeneratorLevels);
+    state_.Pages.UserSelectPage(kPageGeneratorLevels);
 
     EXPECT_FALSE(state_.ComboBoxDrawbarSelect.Enabled());
     EXPECT_TRUE(state_.EditTGnum.Enabled());

@@ -1,4 +1,4 @@
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 
 #include <QPainter>
 #include <QRect>
@@ -6,12 +6,14 @@
 #include "calc/FilterCorrection.h"
 #include "calc/GeneratorSets.h"
 #include "calc/TaperLevels.h"
+#include "core/TableLayout.h"
+#include "application/FileChoices.h"
 #include "application/Lifecycle.h"
 #include "application/SaveAll.h"
 #include "files/FirConverter.h"
 #include "files/LevelTableFiles.h"
 #include "files/TaperFiles.h"
-#include "graph/GraphCoordinates.h"
+#include "graph/GeneratorCellSelection.h"
 #include "graph/GraphGrid.h"
 #include "graph/LevelPlots.h"
 #include "graph/PointDragging.h"
@@ -25,12 +27,12 @@ constexpr int kGraphHeight = 297;
 
 }  // namespace
 
-TForm5::TForm5()
+DesignerForm::DesignerForm()
 {
     BindHandlers();
 }
 
-void TForm5::BindHandlers()
+void DesignerForm::BindHandlers()
 {
     DesignerState& s = State;
     s.GeneratorTable.OnSelectCell = [this](int col, int row, bool& canSelect) {
@@ -49,19 +51,19 @@ void TForm5::BindHandlers()
         slider->OnChange = [this](Slider& sender) { SliderChange(sender); };
     s.CheckBoxFilterCorr.OnClick = [this] { CheckBoxFilterCorrClick(); };
     s.EditFilterFac.OnChange = [this] { EditFilterFacChange(); };
-    s.ComboBoxShowAge.OnChange = [this] { ComboBoxShowAgeChange(); };
-    s.ComboBoxDrawbarSelect.OnChange = [this] { ComboBoxShowAgeChange(); };
-    s.PageControl1.OnChange = [this] { PageControl1Change(); };
+    s.ComboBoxShowSet.OnChange = [this] { ComboBoxShowSetChange(); };
+    s.ComboBoxDrawbarSelect.OnChange = [this] { ComboBoxShowSetChange(); };
+    s.Pages.OnChange = [this] { PagesChange(); };
 }
 
-bool TForm5::Act(const std::function<void()>& action)
+bool DesignerForm::Act(const std::function<void()>& action)
 {
     return RunAction(Errors, action);
 }
 
 // ---- Start-up and shutdown -------------------------------------------------
 
-void TForm5::FormCreate()
+void DesignerForm::FormCreate()
 {
     Act([this] {
         Graph.Resize(kGraphWidth, kGraphHeight);
@@ -70,99 +72,102 @@ void TForm5::FormCreate()
         FixLevelTableColumns(State);
         if (ProcessMessages)
             ProcessMessages();
-        ResetToDefaults(State, GraphSteps{[this] { DrawGraphGrid(Graph); },
-                                          [this](int setIndex) { RedrawGraph(State, Graph, setIndex); }});
+        ResetToDefaults(State, ResetGraphSteps());
     });
 }
 
-void TForm5::FormDestroy()
+void DesignerForm::FormDestroy()
 {
     Act([this] { StoreSettings(State); });
 }
 
 // ---- Refreshes -------------------------------------------------------------
 
-void TForm5::TaperRefresh(int setIndex)
+GraphSteps DesignerForm::ResetGraphSteps()
+{
+    return GraphSteps{[this] { DrawGraphGrid(Graph); }, [this](int set) { RedrawGraph(State, Graph, set); }};
+}
+
+void DesignerForm::TaperRefresh(int set)
 {
     CalcTaperLevels(State);
-    GraphRefresh(setIndex);
+    GraphRefresh(set);
 }
 
-void TForm5::GraphRefresh(int setIndex)
+void DesignerForm::GraphRefresh(int set)
 {
     DrawGraphGrid(Graph);
-    RedrawGraph(State, Graph, setIndex);
+    RedrawGraph(State, Graph, set);
 }
 
-void TForm5::RefreshRestoredLevels()
+void DesignerForm::RefreshRestoredLevels()
 {
-    TaperRefresh(State.SelectedAge);
+    TaperRefresh(State.SelectedSet);
     State.GeneratorTable.Repaint();
     State.TaperTable.Repaint();
 }
 
 // ---- Buttons ---------------------------------------------------------------
 
-void TForm5::ButtonResetDefaultsClick()
+void DesignerForm::ButtonResetDefaultsClick()
 {
-    ResetToDefaults(State, GraphSteps{[this] { DrawGraphGrid(Graph); },
-                                      [this](int setIndex) { RedrawGraph(State, Graph, setIndex); }});
+    ResetToDefaults(State, ResetGraphSteps());
 }
 
-bool TForm5::ButtonLoadCustomClick()
+bool DesignerForm::ButtonLoadCustomClick()
 {
     const bool loaded = ChooseCustomLevelsFile(State);
-    TaperRefresh(State.ComboBoxShowAge.ItemIndex());
+    TaperRefresh(State.ComboBoxShowSet.ItemIndex());
     return loaded;
 }
 
-bool TForm5::Button4Click()
+bool DesignerForm::SaveCustomClick()
 {
     return SaveCustomLevels(State);
 }
 
-void TForm5::ButtonSaveTaper1955Click()
+void DesignerForm::ButtonSaveTaper1955Click()
 {
-    SaveTaperSet(State, 0);
+    SaveTaperSet(State, kSet1955);
 }
 
-void TForm5::ButtonSaveTaper1961Click()
+void DesignerForm::ButtonSaveTaper1961Click()
 {
-    SaveTaperSet(State, 1);
+    SaveTaperSet(State, kSet1961);
 }
 
-void TForm5::ButtonSaveTaper1972Click()
+void DesignerForm::ButtonSaveTaper1972Click()
 {
-    SaveTaperSet(State, 2);
+    SaveTaperSet(State, kSet1972);
 }
 
-void TForm5::ButtonSaveTaperRecapClick()
+void DesignerForm::ButtonSaveTaperRecapClick()
 {
-    SaveTaperSet(State, 3);
+    SaveTaperSet(State, kSetRecap);
 }
 
-void TForm5::ButtonSaveTestClick()
+void DesignerForm::ButtonSaveTestClick()
 {
-    SaveTaperSet(State, 4);
+    SaveTaperSet(State, kTestSet);
 }
 
-void TForm5::Button5Click()
+void DesignerForm::SaveAllClick()
 {
     SaveAllTapers(State);
 }
 
-void TForm5::ButtonCalcTaperClick()
+void DesignerForm::ButtonCalcTaperClick()
 {
     CalcFilterCorrection(State);
     CalcGeneratorSets(State);
     CalcTaperLevels(State);
-    GraphRefresh(State.ComboBoxShowAge.ItemIndex());
+    GraphRefresh(State.ComboBoxShowSet.ItemIndex());
 }
 
-void TForm5::ButtonFIRconvertClick()
+void DesignerForm::ButtonFIRconvertClick()
 {
-    PrepareFirDialog(State.OpenDialog1);
-    if (!State.OpenDialog1.Execute())
+    PrepareFirDialog(State.OpenDialog);
+    if (!State.OpenDialog.Execute())
         return;
     const int middle = kGraphHeight / 2;
     bool curveStarted = false;
@@ -177,7 +182,7 @@ void TForm5::ButtonFIRconvertClick()
         Graph.SetPenColor(QColor(0x00, 0xFF, 0x00));
         Graph.MoveTo(1, middle);
     };
-    ConvertFirFile(State.OpenDialog1.FileName, kFirFileName, startCurve,
+    ConvertFirFile(State.OpenDialog.FileName, kFirFileName, startCurve,
                    [&](int position, int32_t value) { Graph.LineTo(position + 2, middle - value / 240); });
     startCurve();
     ShowGraph(Graph);
@@ -185,53 +190,46 @@ void TForm5::ButtonFIRconvertClick()
 
 // ---- Grids -----------------------------------------------------------------
 
-void TForm5::StringGridGeneratorLevelsSelectCell(int col, int row, bool& canSelect)
+void DesignerForm::StringGridGeneratorLevelsSelectCell(int col, int row, bool& canSelect)
 {
-    State.DragY = -1;
-    State.HoverX = TgToGraphX(row);
-    if (col >= 3)
-        State.SelectedAge = col - 3;
-    State.ComboBoxShowAge.SetItemIndex(State.SelectedAge);
-    GraphRefresh(State.SelectedAge);
-    State.GeneratorTable.SetSelection(SingleCell(SetColumn(State.SelectedAge), row));
-    State.GeneratorTable.Repaint();
+    SelectGeneratorCell(State, Graph, col, row);
     (void)canSelect;
 }
 
-void TForm5::StringGridGeneratorLevelsClick()
+void DesignerForm::StringGridGeneratorLevelsClick()
 {
-    if (State.GeneratorTable.Col() >= 3)
-        State.SelectedAge = State.GeneratorTable.Col() - 3;
+    if (IsSetColumn(State.GeneratorTable.Col()))
+        State.SelectedSet = SetOfColumn(State.GeneratorTable.Col());
 }
 
-void TForm5::StringGridGeneratorLevelsSetEditText(int, int, const std::string&)
+void DesignerForm::StringGridGeneratorLevelsSetEditText(int, int, const std::string&)
 {
-    TaperRefresh(State.SelectedAge);
+    TaperRefresh(State.SelectedSet);
 }
 
-void TForm5::StringGridTaperLevelsSelectCell(int col, int, bool& canSelect)
+void DesignerForm::StringGridTaperLevelsSelectCell(int col, int, bool& canSelect)
 {
-    if (col >= 3)
-        State.SelectedAge = col - 3;
-    State.ComboBoxShowAge.SetItemIndex(State.SelectedAge);
-    GraphRefresh(State.SelectedAge);
-    State.TaperTable.SetSelection(SingleCell(SetColumn(State.SelectedAge), 1));
+    if (IsSetColumn(col))
+        State.SelectedSet = SetOfColumn(col);
+    State.ComboBoxShowSet.SetItemIndex(State.SelectedSet);
+    GraphRefresh(State.SelectedSet);
+    State.TaperTable.SetSelection(SingleCell(SetColumn(State.SelectedSet), kFirstDataRow));
     State.TaperTable.Repaint();
     (void)canSelect;
 }
 
-void TForm5::StringGridTaperLevelsClick()
+void DesignerForm::StringGridTaperLevelsClick()
 {
-    if (State.TaperTable.Col() >= 3)
-        State.SelectedAge = State.TaperTable.Col() - 3;
+    if (IsSetColumn(State.TaperTable.Col()))
+        State.SelectedSet = SetOfColumn(State.TaperTable.Col());
 }
 
-void TForm5::StringGridGeneratorLevelsDrawCell(QPainter& painter, int col, int row, const QRect& rect)
+void DesignerForm::StringGridGeneratorLevelsDrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
     DrawHeaderCell(painter, State.GeneratorTable, col, row, rect);
 }
 
-void TForm5::StringGridTaperLevelsDrawCell(QPainter& painter, int col, int row, const QRect& rect)
+void DesignerForm::StringGridTaperLevelsDrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
     DrawHeaderCell(painter, State.TaperTable, col, row, rect);
 }
@@ -239,14 +237,14 @@ void TForm5::StringGridTaperLevelsDrawCell(QPainter& painter, int col, int row, 
 // The header row is drawn bold over the grid's own text, one pixel further
 // left, on the cell's background, with the selected set's header in red. The
 // painter comes with the grid's font, text colour and background.
-void TForm5::DrawHeaderCell(QPainter& painter, const CellTable& table, int col, int row, const QRect& rect)
+void DesignerForm::DrawHeaderCell(QPainter& painter, const CellTable& table, int col, int row, const QRect& rect)
 {
     if (row != 0)
         return;
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    if (col == SetColumn(State.SelectedAge))
+    if (col == SetColumn(State.SelectedSet))
         painter.setPen(QColor(0xFF, 0x00, 0x00));
     painter.setClipRect(rect);
     painter.fillRect(rect, painter.brush());
@@ -256,52 +254,52 @@ void TForm5::DrawHeaderCell(QPainter& painter, const CellTable& table, int col, 
 
 // ---- Other controls --------------------------------------------------------
 
-void TForm5::ComboBoxShowAgeChange()
+void DesignerForm::ComboBoxShowSetChange()
 {
-    State.SelectedAge = State.ComboBoxShowAge.ItemIndex();
-    TaperRefresh(State.SelectedAge);
-    const GridRect setCell = SingleCell(SetColumn(State.SelectedAge), 1);
+    State.SelectedSet = State.ComboBoxShowSet.ItemIndex();
+    TaperRefresh(State.SelectedSet);
+    const GridRect setCell = SingleCell(SetColumn(State.SelectedSet), kFirstDataRow);
     State.GeneratorTable.SetSelection(setCell);
     State.GeneratorTable.Repaint();
     State.TaperTable.SetSelection(setCell);
     State.TaperTable.Repaint();
 }
 
-void TForm5::SliderChange(Slider& sender)
+void DesignerForm::SliderChange(Slider& sender)
 {
-    const int setIndex = sender.Tag();
-    State.ComboBoxShowAge.SetItemIndex(setIndex);
-    State.SelectedAge = setIndex;
+    const int set = sender.Tag();
+    State.ComboBoxShowSet.SetItemIndex(set);
+    State.SelectedSet = set;
     CalcGeneratorSets(State);
-    TaperRefresh(State.SelectedAge);
+    TaperRefresh(State.SelectedSet);
 }
 
-void TForm5::CheckBoxFilterCorrClick()
+void DesignerForm::CheckBoxFilterCorrClick()
 {
-    State.SettingsTable.SetCell(1, 12, State.CheckBoxFilterCorr.Checked() ? "1" : "0");
-    TaperRefresh(State.SelectedAge);
+    State.SettingsTable.SetCell(kSettingsValueColumn, kFilterSwitchRow, State.CheckBoxFilterCorr.Checked() ? "1" : "0");
+    TaperRefresh(State.SelectedSet);
     State.GeneratorTable.Repaint();
     State.TaperTable.Repaint();
 }
 
-void TForm5::EditFilterFacChange()
+void DesignerForm::EditFilterFacChange()
 {
-    TaperRefresh(State.SelectedAge);
+    TaperRefresh(State.SelectedSet);
 }
 
-void TForm5::PageControl1Change()
+void DesignerForm::PagesChange()
 {
-    State.GeneratorTable.SetRow(1);
-    State.GeneratorTable.SetCol(3);
-    switch (State.PageControl1.TabIndex()) {
+    State.GeneratorTable.SetRow(kFirstDataRow);
+    State.GeneratorTable.SetCol(kFirstSetColumn);
+    switch (State.Pages.TabIndex()) {
     case kPageGeneratorLevels:
-        TaperRefresh(State.SelectedAge);
+        TaperRefresh(State.SelectedSet);
         State.ComboBoxDrawbarSelect.SetEnabled(false);
         State.EditTGlevel.SetEnabled(true);
         State.EditTGnum.SetEnabled(true);
         break;
     case kPageTaperingLevels:
-        TaperRefresh(State.SelectedAge);
+        TaperRefresh(State.SelectedSet);
         State.ComboBoxDrawbarSelect.SetEnabled(true);
         State.EditTGlevel.SetEnabled(false);
         State.EditTGnum.SetEnabled(false);
@@ -315,12 +313,12 @@ void TForm5::PageControl1Change()
 
 // ---- Graph mouse events ----------------------------------------------------
 
-void TForm5::DrawingBoxMouseMove(bool leftButtonHeld, int x, int y)
+void DesignerForm::DrawingBoxMouseMove(bool leftButtonHeld, int x, int y)
 {
     zr7::DrawingBoxMouseMove(State, Graph, leftButtonHeld, x, y);
 }
 
-void TForm5::DrawingBoxMouseUp(int x, int y)
+void DesignerForm::DrawingBoxMouseUp(int x, int y)
 {
     zr7::DrawingBoxMouseUp(State, Graph, x, y);
 }

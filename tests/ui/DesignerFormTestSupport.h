@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/FilesTestSupport.h"
-#include "ui/Tapering.h"
+#include "ui/DesignerForm.h"
 #include "ui/UiTestApp.h"
 
 namespace zr7::testing {
@@ -37,7 +37,7 @@ protected:
 
     TempFolder folder_;
     WorkingDirectory cwd_;
-    TForm5 form_;
+    DesignerForm form_;
     DesignerState& state_ = form_.State;
     std::vector<std::string> errors_;
     std::vector<std::string> captions_;
