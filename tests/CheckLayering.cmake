@@ -2,17 +2,19 @@ cmake_minimum_required(VERSION 3.25)
 # Each folder of the program includes project headers only from the folders
 # it builds on, and the Qt-free folders include no Qt header:
 #   core <- calc <- files <- application <- cli
-#                           graph (core, calc) <- ui (all but cli) <- app
+#                   sound (core, calc) <- cli
+#                   graph (core, calc) <- ui (all but cli) <- app
 set(allowed_core core)
 set(allowed_calc core calc)
 set(allowed_files core calc files)
 set(allowed_application core calc files application)
-set(allowed_cli core calc files application cli)
+set(allowed_sound core calc sound)
+set(allowed_cli core calc files application sound cli)
 set(allowed_graph core calc graph)
-set(allowed_ui core calc files application graph ui)
-set(allowed_app core calc files application graph ui app)
-set(qt_free core calc files application cli)
-set(project_folders core calc files application cli graph ui app)
+set(allowed_ui core calc files application sound graph ui)
+set(allowed_app core calc files application sound graph ui app)
+set(qt_free core calc files application sound cli)
+set(project_folders core calc files application sound cli graph ui app)
 
 set(faults "")
 foreach(folder IN LISTS project_folders)

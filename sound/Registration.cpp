@@ -1,0 +1,41 @@
+#include "sound/Registration.h"
+
+#include <cmath>
+
+namespace zr7 {
+
+namespace {
+
+constexpr double kDecibelsPerStep = 3;
+
+}  // namespace
+
+std::optional<Registration> RegistrationFromText(std::string_view text)
+{
+    Registration registration;
+    if (text.size() != registration.Positions.size())
+        return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '0' + kFullDrawbarPosition)
+            return std::nullopt;
+        registration.Positions[i] = text[i] - '0';
+    }
+    return registration;
+}
+
+std::string RegistrationText(const Registration& registration)
+{
+    std::string text;
+    for (int position : registration.Positions)
+        text += static_cast<char>('0' + position);
+    return text;
+}
+
+double DrawbarGain(int position)
+{
+    if (position <= 0)
+        return 0;
+    return std::pow(10.0, -kDecibelsPerStep * (kFullDrawbarPosition - position) / 20);
+}
+
+}  // namespace zr7

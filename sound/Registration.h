@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/TableLayout.h"
+
+namespace zr7 {
+
+// The positions, 0 (in) to 8 (all out), of the manual's nine drawbars, 16'
+// to 1'. The pedal's drawbar is not part of it.
+struct Registration {
+    std::array<int, kManualDrawbarCount> Positions{};
+
+    bool operator==(const Registration&) const = default;
+};
+
+inline constexpr int kFullDrawbarPosition = 8;
+
+// Nine digits 0 to 8, "888000000" style; nothing for any other text.
+std::optional<Registration> RegistrationFromText(std::string_view text);
+std::string RegistrationText(const Registration& registration);
+
+// The gain of a drawbar position: 1 (0 dB) at 8, 3 dB less for each step
+// down, and 0 (off) at 0.
+double DrawbarGain(int position);
+
+}  // namespace zr7

@@ -1,0 +1,204 @@
+#include "sound/ToneSynthesizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zr7 {
+
+namespace {
+
+size_t Index(int value)
+{
+    return static_cast<size_t>(value);
+}
+
+}  // namespace
+
+ToneSynthesizer::ToneSynthesizer()
+{
+    for (int position = 0; position <= kEnvelopeFrames; ++position)
+        envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / kEnvelopeFrames);
+}
+
+void ToneSynthesizer::SetVoices(const VoiceTable* voices)
+{
+    // The table in use before may already be rewritten by its owner: only
+    // the copy of its frequencies is compared.
+    for (int tg = 1; tg <= kTgCount; ++tg) {
+        const double frequency = voices->Frequencies[Index(tg)];
+        if (frequency != frequencies_[Index(tg)]) {
+            bank_.SetFrequency(tg, frequency, kSampleRate);
+            frequencies_[Index(tg)] = frequency;
+        }
+    }
+    voices_ = voices;
+    StartGlide();
+}
+
+void ToneSynthesizer::Press(int key)
+{
+    if (key < 0 || key >= kKeyCount || keys_[Index(key)].Held)
+        return;
+    KeyState& state = keys_[Index(key)];
+    state.Held = true;
+    // A key on its release turns back from where it is.
+    if (!state.Fading)
+        StartFading(key);
+}
+
+void ToneSynthesizer::Release(int key)
+{
+    if (key < 0 || key >= kKeyCount || !keys_[Index(key)].Held)
+        return;
+    KeyState& state = keys_[Index(key)];
+    state.Held = false;
+    // A key on its attack turns back from where it is; a key fully on leaves
+    // the steady levels for the release.
+    if (!state.Fading) {
+        AddSteadyKey(key, -1);
+        StartFading(key);
+    }
+}
+
+bool ToneSynthesizer::IsSilent() const
+{
+    return fadingCount_ == 0 && std::none_of(keys_.begin(), keys_.end(), [](const KeyState& state) { return state.Held; });
+}
+
+void ToneSynthesizer::Render(float* out, int frames)
+{
+    while (frames > 0) {
+        const int count = FramesToNextChange(frames);
+        RenderFrames(out, count);
+        AdvanceFading(count);
+        AdvanceGlide(count);
+        out += count;
+        frames -= count;
+    }
+}
+
+// Adds a key that is fully on to the steady levels (sign 1), or takes it
+// out (sign -1), during a glide as well as after it.
+void ToneSynthesizer::AddSteadyKey(int key, double sign)
+{
+    if (voices_ == nullptr)
+        return;
+    const KeyVoice& voice = voices_->Keys[Index(key)];
+    for (int i = 0; i < voice.TgCount; ++i) {
+        const int tg = voice.Tgs[Index(i)];
+        const double amplitude = sign * voice.Amplitudes[Index(i)];
+        bank_.SetLevel(tg, bank_.Level(tg) + amplitude);
+        steadyLevel_[Index(tg - 1)] += amplitude;
+    }
+}
+
+void ToneSynthesizer::StartFading(int key)
+{
+    keys_[Index(key)].Fading = true;
+    fading_[Index(fadingCount_++)] = key;
+}
+
+// The steady levels of the keys fully on, from the voices in use; the bank
+// moves to them over kGlideFrames.
+void ToneSynthesizer::StartGlide()
+{
+    steadyLevel_.fill(0);
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyState& state = keys_[Index(key)];
+        if (!state.Held || state.Fading)
+            continue;
+        const KeyVoice& voice = voices_->Keys[Index(key)];
+        for (int i = 0; i < voice.TgCount; ++i)
+            steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
+    }
+    bool changed = false;
+    for (int tg = 1; tg <= kTgCount; ++tg) {
+        const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / kGlideFrames;
+        bank_.SetLevelStep(tg, step);
+        changed = changed || step != 0;
+    }
+    glideLeft_ = changed ? kGlideFrames : 0;
+}
+
+// The frames up to the end of the glide or of the first attack or release
+// to end, at most frames.
+int ToneSynthesizer::FramesToNextChange(int frames) const
+{
+    int count = frames;
+    if (glideLeft_ > 0)
+        count = std::min(count, glideLeft_);
+    for (int i = 0; i < fadingCount_; ++i) {
+        const KeyState& state = keys_[Index(fading_[Index(i)])];
+        count = std::min(count, state.Held ? kEnvelopeFrames - state.Position : state.Position);
+    }
+    return count;
+}
+
+void ToneSynthesizer::RenderFrames(float* out, int frames)
+{
+    if (fadingCount_ == 0 || voices_ == nullptr) {
+        if (glideLeft_ > 0)
+            bank_.RenderGliding(out, frames);
+        else
+            bank_.Render(out, frames);
+        return;
+    }
+    // Frame by frame: the keys on their attack or release read each TG's
+    // sine of every frame.
+    for (int frame = 0; frame < frames; ++frame) {
+        if (glideLeft_ > 0)
+            bank_.RenderGliding(out + frame, 1);
+        else
+            bank_.Render(out + frame, 1);
+        double sum = 0;
+        for (int i = 0; i < fadingCount_; ++i) {
+            const int key = fading_[Index(i)];
+            const KeyState& state = keys_[Index(key)];
+            const int position = state.Held ? state.Position + frame + 1 : state.Position - frame - 1;
+            const KeyVoice& voice = voices_->Keys[Index(key)];
+            double keySum = 0;
+            for (int t = 0; t < voice.TgCount; ++t)
+                keySum += voice.Amplitudes[Index(t)] * bank_.Sine(voice.Tgs[Index(t)]);
+            sum += envelope_[Index(position)] * keySum;
+        }
+        out[frame] = static_cast<float>(out[frame] + sum);
+    }
+}
+
+// Moves the keys on their attack or release on; a key whose attack ends
+// joins the steady levels, one whose release ends is silent.
+void ToneSynthesizer::AdvanceFading(int frames)
+{
+    int kept = 0;
+    for (int i = 0; i < fadingCount_; ++i) {
+        const int key = fading_[Index(i)];
+        KeyState& state = keys_[Index(key)];
+        state.Position += state.Held ? frames : -frames;
+        if (state.Held && state.Position == kEnvelopeFrames) {
+            state.Fading = false;
+            AddSteadyKey(key, 1);
+        } else if (!state.Held && state.Position == 0) {
+            state.Fading = false;
+        } else {
+            fading_[Index(kept++)] = key;
+        }
+    }
+    fadingCount_ = kept;
+}
+
+void ToneSynthesizer::AdvanceGlide(int frames)
+{
+    if (glideLeft_ == 0)
+        return;
+    glideLeft_ -= frames;
+    if (glideLeft_ > 0)
+        return;
+    // Exactly the steady levels, whatever the rounding of the steps.
+    for (int tg = 1; tg <= kTgCount; ++tg) {
+        bank_.SetLevel(tg, steadyLevel_[Index(tg - 1)]);
+        bank_.SetLevelStep(tg, 0);
+    }
+}
+
+}  // namespace zr7

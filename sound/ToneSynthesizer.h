@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+
+#include "sound/KeyNames.h"
+#include "sound/OscillatorBank.h"
+#include "sound/ToneGenerators.h"
+#include "sound/VoiceTable.h"
+
+namespace zr7 {
+
+// The sample rate of everything the sound core renders.
+inline constexpr int kSampleRate = 48000;
+
+// The gain at which no key can go beyond full scale while every TG level is
+// at most 255: nine drawbars all out at 0 dB, their sines peaking together.
+inline constexpr double kHeadroomGain = 1.0 / kManualDrawbarCount;
+
+// The tone generator with the keys that sound through it: one sine
+// oscillator per TG, running from the start whether heard or not, so that
+// the sound stays phase-continuous while keys come and go, and a key that
+// reaches a TG twice gets it once at the summed amplitude. Keys fade in and
+// out over a short raised cosine, so that pressing or releasing one adds no
+// click.
+//
+// Built for an audio thread: Render allocates nothing, takes no lock and
+// makes no system call. Everything else (SetVoices, Press, Release) runs
+// between two Render calls on the same thread.
+class ToneSynthesizer {
+public:
+    // Attack and release: 4 ms.
+    static constexpr int kEnvelopeFrames = 192;
+    // The sound of held keys moves to a new voice table in a straight line
+    // over this many frames (2 ms) instead of jumping.
+    static constexpr int kGlideFrames = 96;
+
+    ToneSynthesizer();
+
+    // The voices to play from the next frame on, kept by address: the table
+    // must stay as it is until the next SetVoices. Held keys glide to their
+    // new levels; TGs whose frequency changed go on from the phase they
+    // have. Before the first call, nothing sounds.
+    void SetVoices(const VoiceTable* voices);
+
+    // A key 0 to kKeyCount - 1 begins its attack (or turns back from its
+    // release) or its release; a key already on its way there stays as it is.
+    void Press(int key);
+    void Release(int key);
+    bool IsHeld(int key) const { return keys_[static_cast<size_t>(key)].Held; }
+    // No key sounds, none is fading out.
+    bool IsSilent() const;
+
+    // Writes the next frames, mono, unscaled: a TG's sine has the amplitude
+    // the voice table gives it.
+    void Render(float* out, int frames);
+
+private:
+    struct KeyState {
+        bool Held = false;
+        // On the raised cosine: 0 silent, kEnvelopeFrames fully on.
+        int Position = 0;
+        bool Fading = false;  // in the list of keys on their attack or release
+    };
+
+    void AddSteadyKey(int key, double sign);
+    void StartFading(int key);
+    void StartGlide();
+    int FramesToNextChange(int frames) const;
+    void RenderFrames(float* out, int frames);
+    void AddFadingKeys(float* out, int frames);
+    void AdvanceFading(int frames);
+    void AdvanceGlide(int frames);
+
+    OscillatorBank bank_;
+    // The level of each TG once a glide has ended: that of the held keys
+    // past their attack. Index TG - 1.
+    std::array<double, kTgCount> steadyLevel_{};
+    int glideLeft_ = 0;
+    const VoiceTable* voices_ = nullptr;
+    std::array<KeyState, kKeyCount> keys_{};
+    std::array<int, kKeyCount> fading_{};
+    int fadingCount_ = 0;
+    // The raised cosine from 0 to 1 over kEnvelopeFrames frames.
+    std::array<double, kEnvelopeFrames + 1> envelope_{};
+    // Those of the voice table in use, by TG number.
+    std::array<double, kTgCount + 1> frequencies_{};
+};
+
+}  // namespace zr7

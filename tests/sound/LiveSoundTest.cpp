@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "calc/TaperTableView.h"
+#include "sound/AllocationCounter.h"
+#include "sound/LiveSound.h"
+#include "sound/SoundTestSupport.h"
+#include "sound/VoiceTableExchange.h"
+
+namespace zr7::testing {
+namespace {
+
+// Fills a whole table with one number, so that a table read while it was
+// being written shows two.
+void FillWith(VoiceTable& table, double value)
+{
+    table.Frequencies.fill(value);
+    for (KeyVoice& voice : table.Keys) {
+        voice.TgCount = static_cast<int>(value);
+        voice.Amplitudes.fill(value);
+    }
+}
+
+bool HoldsOnly(const VoiceTable& table, double value)
+{
+    for (double frequency : table.Frequencies)
+        if (frequency != value)
+            return false;
+    for (const KeyVoice& voice : table.Keys) {
+        if (voice.TgCount != static_cast<int>(value))
+            return false;
+        for (double amplitude : voice.Amplitudes)
+            if (amplitude != value)
+                return false;
+    }
+    return true;
+}
+
+// One thread publishes tables as fast as it can while another takes them:
+// every table taken is whole, and newer than or the same as the one before.
+// The writer lets the reader catch up every so many tables, so that the two
+// overlap on any machine.
+TEST(VoiceTableExchange, TheReaderTakesWholeTablesNewestFirstWithoutWaiting)
+{
+    VoiceTableExchange exchange;
+    EXPECT_EQ(exchange.TakeNewest(), nullptr);
+    constexpr int kTables = 20000;
+    constexpr int kRound = 64;
+    std::atomic<bool> writerDone{false};
+    std::atomic<double> seen{0};
+    std::thread writer([&] {
+        for (int n = 1; n <= kTables; ++n) {
+            FillWith(exchange.ToWrite(), n);
+            exchange.Publish();
+            while (n % kRound == 0 && seen.load() < n - kRound)
+                std::this_thread::yield();
+        }
+        writerDone = true;
+    });
+    double last = 0;
+    int taken = 0;
+    bool whole = true;
+    bool ordered = true;
+    while (!writerDone || last < kTables) {
+        const VoiceTable* table = exchange.TakeNewest();
+        if (table == nullptr)
+            continue;
+        const double value = table->Frequencies[0];
+        whole = whole && HoldsOnly(*table, value);
+        ordered = ordered && value >= last;
+        taken += value != last;
+        last = value;
+        seen = value;
+    }
+    writer.join();
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(last, kTables);
+    EXPECT_GE(taken, kTables / kRound - 1);
+}
+
+// The audio side takes the newest voices and the keys held at the start of
+// each block, and plays them at the volume over the headroom gain.
+TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
+{
+    TaperFixture taper;
+    taper.SetWire(2, 24, "37", 255);
+    LiveSound live;
+    auto publish = [&](int level) {
+        taper.SetWire(2, 24, "37", level);
+        BuildVoiceTable(TaperTableView(taper.Table()), 0, *RegistrationFromText("008000000"), Tuning::Gear,
+                        live.VoicesToWrite());
+        live.PublishVoices();
+    };
+    const double hz = GearHz(85, 104, 16);
+    std::vector<float> samples(kSampleRate / 10 + 2 * kHalfSecondFrames);
+    auto render = [&] {
+        AllocationCount allocations;
+        for (size_t done = 0; done < samples.size(); done += 256)
+            live.Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
+        EXPECT_EQ(allocations.Count(), 0u);
+        return MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
+    };
+
+    live.SetKeyHeld(24, true);
+    EXPECT_LT(render(), 1e-9) << "no voices yet";
+    publish(255);
+    EXPECT_NEAR(Decibels(render() / kHeadroomGain), 0, 0.05);
+    publish(64);
+    publish(128);  // only the newest is heard
+    live.SetVolume(0.5f);
+    EXPECT_NEAR(Decibels(render() / kHeadroomGain), Decibels(0.5 * 128 / 255), 0.05);
+    live.SetKeyHeld(24, false);
+    EXPECT_LT(render(), 1e-9);
+}
+
+}  // namespace
+}  // namespace zr7::testing

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "calc/TaperTableView.h"
+#include "sound/AllocationCounter.h"
+#include "sound/SoundTestSupport.h"
+#include "sound/ToneSynthesizer.h"
+
+namespace zr7::testing {
+namespace {
+
+
+
+VoiceTable Build(const TaperFixture& taper, const char* registration, Tuning tuning = Tuning::Gear)
+{
+    VoiceTable table;
+    BuildVoiceTable(TaperTableView(taper.Table()), 0, *RegistrationFromText(registration), tuning, table);
+    return table;
+}
+
+std::vector<float> Render(ToneSynthesizer& synthesizer, size_t frames)
+{
+    std::vector<float> samples(frames);
+    synthesizer.Render(samples.data(), static_cast<int>(frames));
+    return samples;
+}
+
+// Key C4 (24) on nine drawbars at different positions and levels, its 2'
+// and 1' on one TG as the foldback wires them, its 1 3/5' wire without a
+// TG; key C3 (12) with one wire on the TG of C4's 8'.
+struct ChordFixture {
+    ChordFixture()
+    {
+        taper.SetWire(0, 24, "25", 255);
+        taper.SetWire(1, 24, "44", 200);
+        taper.SetWire(2, 24, "37", 128);
+        taper.SetWire(3, 24, "49", 90);
+        taper.SetWire(4, 24, "56", 60);
+        taper.SetWire(5, 24, "61", 240);
+        taper.SetWire(6, 24, "", 77);
+        taper.SetWire(7, 24, "68", 33);
+        taper.SetWire(8, 24, "61", 150);
+        taper.SetWire(3, 12, "37", 100);
+    }
+    TaperFixture taper;
+    const char* registration = "876543218";
+};
+
+// Each TG's partial in a held chord has the amplitude drawbar gain × level
+// / 255, summed over the wires on it, within 0.05 dB, at its gear
+// frequency within 0.01 Hz.
+TEST(ToneSynthesizer, HeldKeysSoundEachTgAtItsAmplitudeAndGearFrequency)
+{
+    const ChordFixture chord;
+    const VoiceTable voices = Build(chord.taper, chord.registration);
+    ToneSynthesizer synthesizer;
+    synthesizer.SetVoices(&voices);
+    synthesizer.Press(24);
+    synthesizer.Press(12);
+    const std::vector<float> samples = Render(synthesizer, kSampleRate / 10 + 2 * kHalfSecondFrames);
+
+    auto gain = [](int position) { return std::pow(10, -3.0 * (8 - position) / 20); };
+    const struct {
+        int tg;
+        double hz;
+        double amplitude;
+    } partials[] = {
+        {25, GearHz(85, 104, 8), gain(8) * 255 / 255},
+        {44, GearHz(98, 80, 16), gain(7) * 200 / 255},
+        {37, GearHz(85, 104, 16), gain(6) * 128 / 255 + gain(5) * 100 / 255},  // both keys
+        {49, GearHz(85, 104, 32), gain(5) * 90 / 255},
+        {56, GearHz(98, 80, 32), gain(4) * 60 / 255},
+        {61, GearHz(85, 104, 64), gain(3) * 240 / 255 + gain(8) * 150 / 255},  // 2' and 1'
+        {68, GearHz(98, 80, 64), gain(1) * 33 / 255},
+    };
+    for (const auto& p : partials) {
+        const Partial found = MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, p.hz);
+        EXPECT_NEAR(Decibels(found.Amplitude / p.amplitude), 0, 0.05) << "TG " << p.tg;
+        EXPECT_NEAR(found.Frequency, p.hz, 0.01) << "TG " << p.tg;
+    }
+    // The 1 3/5' wire has no TG: nothing at E6.
+    EXPECT_LT(MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, GearHz(103, 100, 64)).Amplitude, 1e-5);
+}
+
+TEST(ToneSynthesizer, EqualTemperamentPlaysAAt440Hz)
+{
+    TaperFixture taper;
+    taper.SetWire(2, 33, "46", 255);
+    const VoiceTable voices = Build(taper, "008000000", Tuning::Equal);
+    ToneSynthesizer synthesizer;
+    synthesizer.SetVoices(&voices);
+    synthesizer.Press(33);
+    const std::vector<float> samples = Render(synthesizer, kSampleRate / 10 + 2 * kHalfSecondFrames);
+    const Partial a = MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, 440);
+    EXPECT_NEAR(a.Frequency, 440, 0.01);
+    EXPECT_NEAR(Decibels(a.Amplitude), 0, 0.05);
+}
+
+// Keys pressed and released in any order, over one another's attack and
+// release, and a new voice table while keys are held: no sample bends away
+// from its neighbours more than the sines and the raised cosine allow (the
+// second difference of a · env · sin(ωn) is at most a (ω + π / 2L)²),
+// where a click would be a jump of up to the amplitude. Once all keys are
+// released, the sound ends within the release. None of it allocates.
+TEST(ToneSynthesizer, KeysComeAndGoWithoutClicksOrAllocation)
+{
+    const ChordFixture chord;
+    const VoiceTable voices = Build(chord.taper, chord.registration);
+    TaperFixture louder = chord.taper;
+    louder.SetWire(2, 24, "37", 255);
+    louder.SetWire(0, 24, "25", 10);
+    const VoiceTable changed = Build(louder, chord.registration);
+
+    double bend = 0;
+    for (const VoiceTable* table : {&voices, &changed})
+        for (int key : {12, 24}) {
+            const KeyVoice& voice = table->Keys[static_cast<size_t>(key)];
+            for (int i = 0; i < voice.TgCount; ++i) {
+                const double hz = table->Frequencies[static_cast<size_t>(voice.Tgs[static_cast<size_t>(i)])];
+                const double rate = 2 * std::numbers::pi * hz / kSampleRate +
+                                    std::numbers::pi / (2 * ToneSynthesizer::kEnvelopeFrames);
+                bend += std::abs(voice.Amplitudes[static_cast<size_t>(i)]) * rate * rate;
+            }
+        }
+
+    ToneSynthesizer synthesizer;
+    synthesizer.SetVoices(&voices);
+    std::vector<float> samples(kSampleRate / 4);
+    struct Event {
+        int frame;
+        enum { Press, Release, Swap } what;
+        int key;
+    };
+    const Event events[] = {
+        {100, Event::Press, 24},  {180, Event::Press, 12},    {250, Event::Release, 24}, {300, Event::Press, 24},
+        {2000, Event::Swap, 0},   {2040, Event::Release, 12}, {2100, Event::Press, 12},  {4000, Event::Release, 24},
+        {4001, Event::Release, 12},
+    };
+    {
+        AllocationCount allocations;
+        int done = 0;
+        for (const Event& event : events) {
+            synthesizer.Render(samples.data() + done, event.frame - done);
+            done = event.frame;
+            if (event.what == Event::Press)
+                synthesizer.Press(event.key);
+            else if (event.what == Event::Release)
+                synthesizer.Release(event.key);
+            else
+                synthesizer.SetVoices(&changed);
+        }
+        // The rest in blocks of an audio callback's size.
+        for (; done < static_cast<int>(samples.size()); done += 64)
+            synthesizer.Render(samples.data() + done, std::min(64, static_cast<int>(samples.size()) - done));
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+
+    double sharpest = 0;
+    for (size_t i = 1; i + 1 < samples.size(); ++i)
+        sharpest = std::max(sharpest, std::abs(static_cast<double>(samples[i + 1]) - 2.0 * samples[i] + samples[i - 1]));
+    EXPECT_LT(sharpest, bend);
+    EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 1.0f) << "the chord sounded";
+    EXPECT_TRUE(synthesizer.IsSilent());
+    const size_t silentFrom = 4001 + ToneSynthesizer::kEnvelopeFrames;
+    EXPECT_GT(std::abs(samples[silentFrom - ToneSynthesizer::kEnvelopeFrames / 2]), 0.0f);
+    for (size_t i = silentFrom; i < samples.size(); ++i)
+        ASSERT_LT(std::abs(samples[i]), 1e-6) << i;
+}
+
+// A held key moves to the levels of a new voice table, and to new
+// frequencies with a new tuning, at the next block.
+TEST(ToneSynthesizer, HeldKeysTakeANewVoiceTable)
+{
+    TaperFixture taper;
+    taper.SetWire(2, 21, "37", 255);
+    taper.SetWire(3, 21, "49", 100);
+    const VoiceTable before = Build(taper, "008800000");
+    taper.SetWire(3, 21, "49", 200);
+    const VoiceTable after = Build(taper, "008800000", Tuning::Equal);
+
+    ToneSynthesizer synthesizer;
+    synthesizer.SetVoices(&before);
+    synthesizer.Press(21);
+    const std::vector<float> first = Render(synthesizer, kSampleRate / 10 + 2 * kHalfSecondFrames);
+    synthesizer.SetVoices(&after);
+    const std::vector<float> second = Render(synthesizer, kSampleRate / 10 + 2 * kHalfSecondFrames);
+
+    const Partial c5Before = MeasurePartial(first, kSampleRate / 10, kHalfSecondFrames, GearHz(85, 104, 32));
+    EXPECT_NEAR(Decibels(c5Before.Amplitude), Decibels(100.0 / 255), 0.05);
+    const double c4 = TgFrequency(37, Tuning::Equal);
+    const double c5 = TgFrequency(49, Tuning::Equal);
+    EXPECT_GT(std::abs(c4 - GearHz(85, 104, 16)), 0.05) << "the tunings differ there";
+    const Partial c5After = MeasurePartial(second, kSampleRate / 10, kHalfSecondFrames, c5);
+    EXPECT_NEAR(Decibels(c5After.Amplitude), Decibels(200.0 / 255), 0.05);
+    EXPECT_NEAR(c5After.Frequency, c5, 0.01);
+    const Partial c4After = MeasurePartial(second, kSampleRate / 10, kHalfSecondFrames, c4);
+    EXPECT_NEAR(Decibels(c4After.Amplitude), 0, 0.05);
+    EXPECT_NEAR(c4After.Frequency, c4, 0.01);
+}
+
+}  // namespace
+}  // namespace zr7::testing
