@@ -10,6 +10,7 @@
 
 #include "core/DesignerError.h"
 #include "files/FileErrors.h"
+#include "files/TemporaryFiles.h"
 
 namespace zr7 {
 
@@ -61,7 +62,9 @@ FileCalls RealFileCalls()
         [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
         [](int fd) { return ::fsync(fd); },
         [](const char* from, const char* to) { return ::rename(from, to); },
-        [](int fd, off_t length) { return ::posix_fallocate(fd, 0, length); },
+        [](int fd, off_t length) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno; },
+        [](int fd, off_t length) { return ::ftruncate(fd, length); },
+        [](int fd) { return ::close(fd); },
     };
 }
 
@@ -99,7 +102,14 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
             Fail(errno);
         return;
     }
+    // A rename would give only this name the new content; the file's other
+    // names would keep the old one.
+    if (exists && old.st_nlink > 1) {
+        OpenInPlace();
+        return;
+    }
 
+    RemoveStaleTemporaries(DirectoryOf(target_));
     if (!CreateTemporary()) {
         const int errorNumber = errno;
         if (exists && (errorNumber == EACCES || errorNumber == EPERM)) {
@@ -109,8 +119,11 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
         Fail(errorNumber == ENOENT ? notFound : errorNumber);
     }
     if (exists) {
-        // Keeping mode and owner is best effort: the content matters more.
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+        // Keeping owner and mode is best effort: the content matters more.
+        // Only the owner, or root, may give a file to someone else; the
+        // group alone may still be kept, so that its members can go on
+        // writing the file.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
         }
         if (::fchmod(fd_, old.st_mode & 07777) != 0) {
         }
@@ -127,7 +140,7 @@ bool ReplacingFile::CreateTemporary()
     static std::atomic<unsigned> counter{0};
     const std::string directory = DirectoryOf(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = directory + "/.zr7-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        temporary_ = TemporaryFileName(directory, ::getpid(), counter++);
         fd_ = WriterCalls().Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ >= 0)
             return true;
@@ -141,8 +154,9 @@ bool ReplacingFile::CreateTemporary()
 void ReplacingFile::OpenInPlace()
 {
     way_ = Way::InPlace;
-    // Not truncated yet: the old content stays until the new one has its space.
-    fd_ = WriterCalls().Open(target_.c_str(), O_WRONLY | O_CLOEXEC, 0);
+    // Read as well, for keeping the old content; not truncated, so that the
+    // old content stays until the new one has its room.
+    fd_ = WriterCalls().Open(target_.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd_ < 0)
         Fail(errno);
 }
@@ -167,83 +181,127 @@ void ReplacingFile::Fail(int errorNumber)
     throw DesignerError(IoErrorText(errorNumber, fileName_));
 }
 
-void ReplacingFile::WriteBytes()
+void ReplacingFile::FailInPlace(int errorNumber)
 {
-    const char* data = bytes_.data();
-    size_t left = bytes_.size();
-    while (left > 0) {
-        const ssize_t written = WriterCalls().Write(fd_, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
+    if (fd_ >= 0) {
+        PutOldContentBack(fd_);
+    } else {
+        // Closing failed: the file is opened again for putting it back.
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            PutOldContentBack(fd);
+            ::close(fd);
         }
-        if (written == 0)
-            Fail(ENOSPC);  // the disk took nothing more
-        data += written;
-        left -= static_cast<size_t>(written);
+    }
+    Fail(errorNumber);
+}
+
+// Writes the old bytes back once writing has begun, and gives the file its
+// old length. It goes straight to the system: what failed before is what is
+// reported, whatever happens here.
+void ReplacingFile::PutOldContentBack(int fd)
+{
+    const size_t length = overwritten_ ? old_.size() : 0;
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t put = ::pwrite(fd, old_.data() + done, length - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<size_t>(put);
+    }
+    (void)::ftruncate(fd, static_cast<off_t>(old_.size()));
+    (void)::fsync(fd);
+}
+
+int ReplacingFile::ReadOldContent()
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && info.st_size > 0)
+        old_.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(old_.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        old_.append(buffer, static_cast<size_t>(got));
     }
 }
 
-void ReplacingFile::Close()
+int ReplacingFile::WriteBytes()
+{
+    while (written_ < bytes_.size()) {
+        const ssize_t put = WriterCalls().Write(fd_, bytes_.data() + written_, bytes_.size() - written_);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (put == 0)
+            return ENOSPC;  // the disk took nothing more
+        written_ += static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+int ReplacingFile::Close()
 {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0)
-        Fail(errno);
+    return WriterCalls().Close(fd) == 0 ? 0 : errno;
 }
 
 void ReplacingFile::CommitInPlace()
 {
+    if (const int error = ReadOldContent())
+        Fail(error);
     const auto size = static_cast<off_t>(bytes_.size());
     if (size > 0) {
-        struct stat old {};
-        const bool sized = ::fstat(fd_, &old) == 0;
         const int reserved = WriterCalls().Reserve(fd_, size);
-        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG) {
-            // A reservation that ran out part-way may have grown the file
-            // (with zeros past its end): give it back its old length, so
-            // that the old content stays exactly as it was.
-            if (sized && ::ftruncate(fd_, old.st_size) != 0) {
-                // Nothing more can be done here; the full disk is the error to report.
-            }
-            Fail(reserved);
-        }
-        // Other answers (a file system that cannot reserve) leave it to the writes.
+        // A full disk: nothing has been written; a reservation that got
+        // part-way is given back with the old length. Other answers (a file
+        // system that cannot reserve) leave it to the writes.
+        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG)
+            FailInPlace(reserved);
     }
-    WriteBytes();
-    if (::ftruncate(fd_, size) != 0)
-        Fail(errno);
+    // From the first write until the cut, a kill leaves a mix (see the header).
+    overwritten_ = true;
+    if (const int error = WriteBytes())
+        FailInPlace(error);
+    if (WriterCalls().Truncate(fd_, size) != 0)
+        FailInPlace(errno);
     if (WriterCalls().Sync(fd_) != 0)
-        Fail(errno);
-    Close();
+        FailInPlace(errno);
+    if (const int error = Close())
+        FailInPlace(error);
 }
 
-void ReplacingFile::Commit()
+void ReplacingFile::CommitByRename()
 {
-    switch (way_) {
-    case Way::Device:
-        WriteBytes();
-        Close();
-        return;
-    case Way::InPlace:
-        CommitInPlace();
-        return;
-    case Way::Rename:
-        break;
-    }
-
-    WriteBytes();
+    if (const int error = WriteBytes())
+        Fail(error);
     if (WriterCalls().Sync(fd_) != 0)
         Fail(errno);
-    Close();
+    if (const int error = Close())
+        Fail(error);
     if (WriterCalls().Rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int errorNumber = errno;
-        if (errorNumber != EBUSY && errorNumber != EXDEV)
-            Fail(errorNumber);
         // The target is a mount point of its own (a file bind-mounted into a
-        // container): no file can take its place, so it is written in place.
+        // container), or someone else's file in a sticky folder: no file can
+        // take its place, but it may still be written. A new file has no
+        // place to be written in.
+        const bool writableInPlace = errorNumber == EBUSY || errorNumber == EXDEV || errorNumber == EPERM ||
+                                     errorNumber == EACCES;
+        struct stat info {};
+        if (!writableInPlace || ::stat(target_.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            Fail(errorNumber);
         Discard();
+        written_ = 0;
         OpenInPlace();
         CommitInPlace();
         return;
@@ -256,6 +314,24 @@ void ReplacingFile::Commit()
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
+    }
+}
+
+void ReplacingFile::Commit()
+{
+    switch (way_) {
+    case Way::Device:
+        if (const int error = WriteBytes())
+            Fail(error);
+        if (const int error = Close())
+            Fail(error);
+        return;
+    case Way::InPlace:
+        CommitInPlace();
+        return;
+    case Way::Rename:
+        CommitByRename();
+        return;
     }
 }
 

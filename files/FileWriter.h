@@ -24,17 +24,34 @@ enum class WriteErrors {
 // them to the disk and renames the temporary file over the target. Any
 // failure leaves the old file exactly as it was and removes the temporary
 // file. A new file gets mode 0644 less the umask; a replaced file keeps its
-// mode. A name that cannot be looked up (a loop of symbolic links, say) fails
-// as opening it would, and the name stays as it was.
+// mode, and its owner and group as far as the writer may set them: the group
+// alone when the owner is someone else. A name that cannot be looked up (a
+// loop of symbolic links, say) fails as opening it would, and the name stays
+// as it was. Temporary files that a killed writer left in the folder are
+// removed on the way (see RemoveStaleTemporaries).
 //
 // Some files are written in place instead:
-// - a device or pipe, which a rename would replace by a plain file;
+// - a device or pipe, which a rename would replace by a plain file; it has
+//   no old content to keep;
+// - a file with more than one name (hard links), so that every name gets
+//   the new content;
 // - an existing file that may be written in a folder where no new file may
 //   be created (the temporary file fails with EACCES or EPERM);
-// - a file that is a mount point of its own, over which the rename fails
-//   (EBUSY or EXDEV): the temporary file is removed first.
-// A file written in place has the space for its new content reserved before
-// its old content is overwritten, so a full disk still leaves it as it was.
+// - an existing file over which the rename fails: a mount point of its own
+//   (EBUSY or EXDEV), or someone else's file in a sticky folder (EPERM or
+//   EACCES). The temporary file is removed first. Over a new file, the
+//   rename's failure is reported.
+// A plain file written in place keeps the same promise. Its old content is
+// read into memory before the first byte is written (so a file that may be
+// written but not read fails as one that may not be written), and the room for the
+// new content is reserved without changing the file. Any failure after that
+// (writing, cutting the file to its new length, flushing, closing) writes
+// the old bytes back, gives the file its old length and reports the first
+// failure. What cannot be undone is a kill while the new content goes in:
+// killed after the first write began and before the file was cut to its new
+// length, the file holds new bytes followed by old ones or by nothing. The
+// new content goes in with one write call where the system takes it whole,
+// then the cut, so that window is that short.
 class ReplacingFile {
 public:
     ReplacingFile(const std::string& fileName, WriteErrors errors);
@@ -49,12 +66,16 @@ private:
     enum class Way { Rename, InPlace, Device };
 
     [[noreturn]] void Fail(int errorNumber);
+    [[noreturn]] void FailInPlace(int errorNumber);
     void Discard();
     bool CreateTemporary();
     void OpenInPlace();
-    void WriteBytes();
-    void Close();
+    int WriteBytes();
+    int Close();
+    void CommitByRename();
     void CommitInPlace();
+    int ReadOldContent();
+    void PutOldContentBack(int fd);
 
     std::string fileName_;
     WriteErrors errors_;
@@ -63,6 +84,11 @@ private:
     int fd_ = -1;
     Way way_ = Way::Rename;
     std::string bytes_;
+    // Bytes of the new content the system has taken.
+    size_t written_ = 0;
+    // In place: the old content, and whether writing it over has begun.
+    std::string old_;
+    bool overwritten_ = false;
 };
 
 // Writes bytes as the whole new content of a file (see ReplacingFile).
@@ -75,8 +101,11 @@ struct FileCalls {
     std::function<ssize_t(int fd, const void* data, size_t size)> Write;
     std::function<int(int fd)> Sync;
     std::function<int(const char* from, const char* to)> Rename;
-    // Reserves room for length bytes from the start; 0 or an error number.
+    // Reserves room for length bytes from the start without changing the
+    // file's length; 0 or an error number.
     std::function<int(int fd, off_t length)> Reserve;
+    std::function<int(int fd, off_t length)> Truncate;
+    std::function<int(int fd)> Close;
 };
 FileCalls& WriterCalls();
 FileCalls RealFileCalls();

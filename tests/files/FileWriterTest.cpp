@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include "files/FileWriter.h"
 #include "files/SettingsFile.h"
 #include "files/TaperFiles.h"
+#include "files/TemporaryFiles.h"
 #include "FilesTestSupport.h"
 
 namespace zr7 {
@@ -75,7 +79,7 @@ TEST(ReplaceFile, AnyFailureKeepsTheOldFileAndLeavesNoTemporary)
         {"disk full", Step::Write, ENOSPC, "Zu wenig Speicherplatz", std::strerror(ENOSPC)},
         {"quota", Step::Write, EDQUOT, "Zu wenig Speicherplatz", std::strerror(EDQUOT)},
         {"flush fails", Step::Sync, EIO, "E/A-Fehler 5", std::strerror(EIO)},
-        {"rename denied", Step::Rename, EPERM, "Dateizugriff verweigert", std::strerror(EPERM)},
+        {"rename fails", Step::Rename, EIO, "E/A-Fehler 5", std::strerror(EIO)},
     };
     TempFolder folder;
     const std::string target = folder / "out.dat";
@@ -166,18 +170,24 @@ TEST(ReplaceFile, ALoopOfLinksFailsAsOpeningItWouldAndStays)
 }
 
 // Runs as an ordinary user for one scope, so that folder permissions hold
-// even when the tests run as root.
+// even when the tests run as root; optionally a member of the given groups.
 class AsOrdinaryUser {
 public:
     static constexpr uid_t kNobody = 65534;
-    AsOrdinaryUser() : wasRoot_(::geteuid() == 0)
+    explicit AsOrdinaryUser(const std::vector<gid_t>& groups = {}) : wasRoot_(::geteuid() == 0)
     {
-        if (wasRoot_ && ::seteuid(kNobody) != 0)
+        if (!wasRoot_)
+            return;
+        savedGroups_.resize(static_cast<size_t>(::getgroups(0, nullptr)));
+        savedGroups_.resize(static_cast<size_t>(::getgroups(static_cast<int>(savedGroups_.size()), savedGroups_.data())));
+        if (!groups.empty() && ::setgroups(groups.size(), groups.data()) != 0)
+            throw std::runtime_error("cannot set the groups");
+        if (::seteuid(kNobody) != 0)
             throw std::runtime_error("cannot drop root");
     }
     ~AsOrdinaryUser()
     {
-        if (wasRoot_ && ::seteuid(0) != 0)
+        if (wasRoot_ && (::seteuid(0) != 0 || ::setgroups(savedGroups_.size(), savedGroups_.data()) != 0))
             std::abort();
     }
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
@@ -185,6 +195,7 @@ public:
 
 private:
     bool wasRoot_;
+    std::vector<gid_t> savedGroups_;
 };
 
 ino_t InodeOf(const std::string& path)
@@ -256,6 +267,233 @@ TEST(ReplaceFile, KeepsTheOldContentWhenTheDiskFillsBeforeAnInPlaceWrite)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
 }
 
+// A file that cannot be replaced by a rename, but may be written: the ways
+// into the in-place write.
+enum class InPlaceBecause { MountPoint, SecondName };
+
+// Makes the target one that is written in place; returns the names that
+// must all show the same content afterwards.
+std::vector<std::string> WrittenInPlace(InPlaceBecause because, const TempFolder& folder, const std::string& target)
+{
+    switch (because) {
+    case InPlaceBecause::MountPoint:
+        // The rename over it fails, as over a file bind-mounted on its own.
+        WriterCalls().Rename = [](const char*, const char*) { errno = EBUSY; return -1; };
+        return {target};
+    case InPlaceBecause::SecondName:
+        std::filesystem::remove(folder / "upload.dat");
+        std::filesystem::create_hard_link(target, folder / "upload.dat");
+        return {target, folder / "upload.dat"};
+    }
+    return {};
+}
+
+// A reservation that grows the file with zeros past its end, as
+// posix_fallocate and some file systems do.
+int GrowingReservation(int fd, off_t length)
+{
+    return ::posix_fallocate(fd, 0, length);
+}
+
+// Lets the injected calls strike the target's own file only, so that a
+// temporary file written before it gets through.
+void OnlyOnTarget(FileCalls& calls, const FileCalls& real, ino_t target)
+{
+    const auto onTarget = [target](int fd) {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && info.st_ino == target;
+    };
+    calls.Write = [=, injected = calls.Write](int fd, const void* data, size_t size) {
+        return onTarget(fd) ? injected(fd, data, size) : real.Write(fd, data, size);
+    };
+    calls.Reserve = [=, injected = calls.Reserve](int fd, off_t length) {
+        return onTarget(fd) ? injected(fd, length) : real.Reserve(fd, length);
+    };
+    calls.Truncate = [=, injected = calls.Truncate](int fd, off_t length) {
+        return onTarget(fd) ? injected(fd, length) : real.Truncate(fd, length);
+    };
+    calls.Sync = [=, injected = calls.Sync](int fd) { return onTarget(fd) ? injected(fd) : real.Sync(fd); };
+    calls.Close = [=, injected = calls.Close](int fd) { return onTarget(fd) ? injected(fd) : real.Close(fd); };
+}
+
+// Each fault strikes once, so the old content can be put back.
+struct InPlaceFault {
+    const char* name;
+    std::string newContent;
+    std::function<void(FileCalls& calls, const FileCalls& real)> inject;
+    std::string error;
+};
+
+TEST(ReplaceFile, AnInPlaceWriteThatFailsPutsTheOldContentBack)
+{
+    const std::string oldContent = "old content, twenty-nine byte";
+    const std::string longer(100, 'n');
+    const std::string shorter = "new";
+    const InPlaceFault faults[] = {
+        {"write error after the reservation grew the file", longer,
+         [](FileCalls& calls, const FileCalls& real) {
+             calls.Reserve = GrowingReservation;
+             calls.Write = [real, first = true](int fd, const void* data, size_t size) mutable -> ssize_t {
+                 if (!first)
+                     return real.Write(fd, data, size);
+                 first = false;
+                 const ssize_t half = real.Write(fd, data, size / 2);
+                 errno = EIO;
+                 return half < 0 ? half : -1;
+             };
+         },
+         "E/A-Fehler 5"},
+        {"full disk at the first byte after the reservation grew the file", oldContent + std::string(13, 'x'),
+         [](FileCalls& calls, const FileCalls&) {
+             calls.Reserve = GrowingReservation;
+             calls.Write = [](int, const void*, size_t) -> ssize_t { errno = ENOSPC; return -1; };
+         },
+         "Zu wenig Speicherplatz"},
+        {"half written, then the disk takes nothing", longer,
+         [](FileCalls& calls, const FileCalls& real) {
+             calls.Write = [real, first = true](int fd, const void* data, size_t size) mutable -> ssize_t {
+                 if (!first)
+                     return 0;
+                 first = false;
+                 return real.Write(fd, data, size / 2);
+             };
+         },
+         "Zu wenig Speicherplatz"},
+        {"cut to the new length fails", shorter,
+         [](FileCalls& calls, const FileCalls&) { calls.Truncate = [](int, off_t) { errno = EIO; return -1; }; },
+         "E/A-Fehler 5"},
+        {"cut, then the flush fails", shorter,
+         [](FileCalls& calls, const FileCalls&) { calls.Sync = [](int) { errno = EIO; return -1; }; },
+         "E/A-Fehler 5"},
+        {"close fails", longer,
+         [](FileCalls& calls, const FileCalls& real) {
+             calls.Close = [real](int fd) {
+                 real.Close(fd);
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         "E/A-Fehler 5"},
+    };
+    for (const InPlaceBecause because : {InPlaceBecause::MountPoint, InPlaceBecause::SecondName}) {
+        for (const auto& fault : faults) {
+            TempFolder folder;
+            const std::string target = folder / "taper1.dat";
+            WriteBytes(target, oldContent);
+            FileCallsGuard guard;
+            const std::vector<std::string> names = WrittenInPlace(because, folder, target);
+            fault.inject(WriterCalls(), RealFileCalls());
+            OnlyOnTarget(WriterCalls(), RealFileCalls(), InodeOf(target));
+            EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, fault.newContent, WriteErrors::InputOutput); }), fault.error)
+                << fault.name;
+            for (const std::string& name : names)
+                EXPECT_EQ(ReadBytes(name), oldContent) << fault.name << ": " << name;
+            EXPECT_EQ(folder.Names().size(), names.size()) << fault.name << ": no temporary file stays";
+        }
+    }
+}
+
+TEST(ReplaceFile, AFileWithASecondNameGetsTheNewContentUnderBoth)
+{
+    TempFolder folder;
+    const std::string target = folder / "taper1.dat";
+    WriteBytes(target, "old content, longer than the new");
+    std::filesystem::create_directory(folder / "upload");
+    std::filesystem::create_hard_link(target, folder / "upload/taper1.dat");
+
+    ReplaceFile(target, "new", WriteErrors::InputOutput);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadBytes(folder / "upload/taper1.dat"), "new");
+    EXPECT_EQ(InodeOf(target), InodeOf(folder / "upload/taper1.dat"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"taper1.dat", "upload"}));
+}
+
+TEST(ReplaceFile, ARenameThatFailsOverANewFileReportsItsOwnError)
+{
+    const std::pair<int, const char*> failures[] = {
+        {EXDEV, "E/A-Fehler 18"},
+        {EBUSY, "E/A-Fehler 16"},
+        {EPERM, "Dateizugriff verweigert"},
+        {EACCES, "Dateizugriff verweigert"},
+    };
+    TempFolder folder;
+    const std::string target = folder / "new.dat";
+    for (const auto& [error, text] : failures) {
+        FileCallsGuard guard;
+        Inject(Fault{"rename", Step::Rename, error, "", ""});
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "new", WriteErrors::InputOutput); }), text);
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "new", WriteErrors::Create); }),
+                  "Datei \"" + target + "\" kann nicht erstellt werden. " + std::strerror(error));
+        EXPECT_TRUE(folder.Names().empty()) << text;
+    }
+}
+
+TEST(ReplaceFile, SomeoneElsesFileInAStickyFolderIsWrittenInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's file needs root";
+    // A shared folder such as /tmp: anyone may create files, but only a
+    // file's owner may remove or replace it. This file is root's, and
+    // anyone may write it.
+    TempFolder shared;
+    ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+    const std::string target = shared / "taper1.dat";
+    WriteBytes(target, "old content, longer than the new");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const ino_t inode = InodeOf(target);
+    {
+        AsOrdinaryUser user;
+        ReplaceFile(target, "new", WriteErrors::InputOutput);
+    }
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(InodeOf(target), inode);
+    EXPECT_EQ(shared.Names(), std::vector<std::string>{"taper1.dat"});
+}
+
+TEST(ReplaceFile, AGroupMemberKeepsTheGroupOfTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's file needs root";
+    constexpr gid_t kTeam = 4242;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const std::string target = folder / "taper1.dat";
+    WriteBytes(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    {
+        AsOrdinaryUser member({kTeam});
+        ReplaceFile(target, "new", WriteErrors::InputOutput);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, kTeam);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+}
+
+TEST(ReplaceFile, RemovesTheTemporaryFilesOfWritersThatAreGone)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+
+    TempFolder folder;
+    const std::string stale = TemporaryFileName(folder.Path(), gone, 3);
+    const std::string running = TemporaryFileName(folder.Path(), ::getpid(), 1000000);
+    for (const std::string& name : {stale, running, folder / ".zr7-notes.tmp", folder / ".zr7-12x-1.tmp"})
+        WriteBytes(name, "left over");
+
+    ReplaceFile(folder / "taper1.dat", "new", WriteErrors::InputOutput);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(ReadBytes(running), "left over");
+    EXPECT_EQ(folder.Names().size(), 4u);
+    EXPECT_EQ(ReadBytes(folder / "taper1.dat"), "new");
+}
+
 TEST(FileWriters, ReportTheirFailuresByCause)
 {
     TempFolder folder;
@@ -280,6 +518,30 @@ TEST(FileWriters, ReportTheirFailuresByCause)
     EXPECT_EQ(ReadBytes("ZR75_tapering.ini"), "old");
     EXPECT_EQ(ReadBytes("taper1.dat"), "old");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"ZR75_tapering.ini", "plain", "taper1.dat"}));
+}
+
+TEST(FileWriters, TheSettingsFileInAFolderOfOthersKeepsItsOldContentOnAFullDisk)
+{
+    // The user's own settings file in a folder where the user may create no
+    // file: it is written in place, and the disk is full.
+    TempFolder shared;
+    const std::string settings = shared / "ZR75_tapering.ini";
+    const std::string oldContent = "\"Setting\",\"Value\",\r\n\"Range1955\",\"70\",\r\n";
+    WriteBytes(settings, oldContent);
+    ::chmod(settings.c_str(), 0666);
+    ::chmod(shared.Path().c_str(), 0555);
+    CellTable table(2, 13, 0, 0);
+    table.SetCell(1, 1, "75");
+    {
+        FileCallsGuard guard;
+        WriterCalls().Reserve = GrowingReservation;
+        WriterCalls().Write = [](int, const void*, size_t) -> ssize_t { errno = ENOSPC; return -1; };
+        AsOrdinaryUser user;
+        EXPECT_EQ(ErrorOf([&] { SaveGridToCsv(table, settings); }), "Zu wenig Speicherplatz");
+    }
+    ::chmod(shared.Path().c_str(), 0700);
+    EXPECT_EQ(ReadBytes(settings), oldContent);
+    EXPECT_EQ(shared.Names(), std::vector<std::string>{"ZR75_tapering.ini"});
 }
 
 // A real small disk: a tmpfs mounted for the test, where the machine allows it.
