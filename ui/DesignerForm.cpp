@@ -76,9 +76,9 @@ void DesignerForm::FormCreate()
     });
 }
 
-void DesignerForm::FormDestroy()
+bool DesignerForm::FormDestroy()
 {
-    Act([this] { StoreSettings(State); });
+    return Act([this] { StoreSettings(State); });
 }
 
 // ---- Refreshes -------------------------------------------------------------

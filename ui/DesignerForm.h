@@ -35,9 +35,10 @@ public:
     // Runs one user action; an error ends it and reaches the error box.
     bool Act(const std::function<void()>& action);
 
-    // Start-up and shutdown.
+    // Start-up and shutdown; FormDestroy returns false when storing the
+    // settings failed (the error box has said why).
     void FormCreate();
-    void FormDestroy();
+    bool FormDestroy();
 
     // Buttons.
     void ButtonResetDefaultsClick();

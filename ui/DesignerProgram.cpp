@@ -22,8 +22,9 @@ int RunDesignerWindow(const DesignerRunHooks& hooks)
     if (hooks.StartedUp)
         hooks.StartedUp(window);
     const int result = QApplication::exec();
-    form.FormDestroy();
-    return result;
+    // Whatever started the program learns that the settings were not stored.
+    const bool stored = form.FormDestroy();
+    return result != 0 ? result : stored ? 0 : 1;
 }
 
 }  // namespace zr7

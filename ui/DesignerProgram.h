@@ -18,7 +18,8 @@ struct DesignerRunHooks {
 // exists and the working folder is entered: names the application, reads
 // the decimal separator, creates the window and runs its start-up, runs the
 // event loop until the window is closed, then the shutdown. Returns the
-// event loop's exit code.
+// event loop's exit code, or 1 when the shutdown could not store the
+// settings.
 int RunDesignerWindow(const DesignerRunHooks& hooks = {});
 
 }  // namespace zr7

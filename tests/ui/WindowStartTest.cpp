@@ -2,10 +2,17 @@
 // files, used a little and closed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <cerrno>
 
 #include "calc/NumberText.h"
+#include "files/FileWriter.h"
+#include "ui/DesignerProgram.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerFormTestSupport.h"
@@ -60,6 +67,45 @@ TEST_F(SampleFolderTest, RealWindowShowsTheTablesAndWritesTheSettingsOnClose)
     expected.replace(expected.find("\"Range1955\",\"70\""), 16, "\"Range1955\",\"75\"");
     EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), expected);
     EXPECT_TRUE(errors_.empty());
+}
+
+// The program's run as its main runs it: the window closed right after
+// start-up, every error box's text recorded and the box answered.
+int RunAndClose(std::vector<std::string>& boxes)
+{
+    DesignerRunHooks hooks;
+    hooks.WindowMade = [&boxes](MainWindow& window) {
+        auto* answer = new QTimer(&window);
+        QObject::connect(answer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        answer->start(10);
+    };
+    hooks.StartedUp = [](MainWindow& window) { QTimer::singleShot(0, &window, &QWidget::close); };
+    const std::string separator = DecimalSeparator();
+    const int status = RunDesignerWindow(hooks);
+    SetDecimalSeparator(separator);
+    return status;
+}
+
+TEST_F(SampleFolderTest, SettingsThatCannotBeStoredAtCloseEndTheProgramWithStatus1)
+{
+    std::vector<std::string> boxes;
+    EXPECT_EQ(RunAndClose(boxes), 0);
+    EXPECT_TRUE(boxes.empty());
+
+    // Neither a temporary file nor the settings file itself can be opened.
+    FileCallsGuard guard;
+    WriterCalls().Open = [](const char*, int, mode_t) {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_EQ(RunAndClose(boxes), 1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Dateizugriff verweigert."});
+    EXPECT_EQ(ReadBytes(Here("ZR75_tapering.ini")), Sample("ZR75_tapering.ini"));
 }
 
 }  // namespace
