@@ -8,11 +8,11 @@ namespace zr7 {
 
 namespace {
 
-constexpr int kLanes = 4;
-using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+constexpr int kLanes = 8;
+using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 
 // Frames between two normalizations: the rounding of the turning vectors
-// changes their length by far less than 1e-12 over so many frames.
+// changes their length by less than 0.0005 over so many frames.
 constexpr int kFramesPerNormalization = 4096;
 
 // Turns one group of oscillators by a frame and adds its samples to the sum.
@@ -45,7 +45,7 @@ template <bool kGliding>
             TurnGroup<kGliding>(cos, sin, re, im, level, step, g + 1, sum1);
         }
         const Lanes sum = sum0 + sum1;
-        out[i] = static_cast<float>((sum[0] + sum[1]) + (sum[2] + sum[3]));
+        out[i] = ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
     }
 }
 
@@ -70,16 +70,16 @@ template <bool kGliding>
 OscillatorBank::OscillatorBank()
 {
     for (size_t g = 0; g < re_.size(); ++g) {
-        cos_[g] = Lanes{1, 1, 1, 1};
-        re_[g] = Lanes{1, 1, 1, 1};
+        cos_[g] = Lanes{} + 1;
+        re_[g] = Lanes{} + 1;
     }
 }
 
 void OscillatorBank::SetFrequency(int tg, double frequency, double sampleRate)
 {
     const double step = 2 * std::numbers::pi * frequency / sampleRate;
-    cos_[Group(tg)][Lane(tg)] = std::cos(step);
-    sin_[Group(tg)][Lane(tg)] = std::sin(step);
+    cos_[Group(tg)][Lane(tg)] = static_cast<float>(std::cos(step));
+    sin_[Group(tg)][Lane(tg)] = static_cast<float>(std::sin(step));
 }
 
 template <typename Turn>
@@ -115,11 +115,11 @@ void OscillatorBank::RenderGliding(float* out, int frames)
 
 void OscillatorBank::Normalize()
 {
-    // One Newton step towards 1 / length, exact enough for a length that
-    // is 1 to within far less than 1e-6.
+    // One Newton step towards 1 / length, exact to single precision for a
+    // length that is 1 to within 0.0005.
     for (size_t g = 0; g < re_.size(); ++g) {
         const Lanes lengthSquared = re_[g] * re_[g] + im_[g] * im_[g];
-        const Lanes scale = 1.5 - 0.5 * lengthSquared;
+        const Lanes scale = 1.5f - 0.5f * lengthSquared;
         re_[g] *= scale;
         im_[g] *= scale;
     }

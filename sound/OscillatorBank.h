@@ -23,9 +23,9 @@ public:
 
     // A TG's level: its sine's amplitude in the sum.
     double Level(int tg) const { return level_[Group(tg)][Lane(tg)]; }
-    void SetLevel(int tg, double level) { level_[Group(tg)][Lane(tg)] = level; }
+    void SetLevel(int tg, double level) { level_[Group(tg)][Lane(tg)] = static_cast<float>(level); }
     // Added to the level each frame by RenderGliding.
-    void SetLevelStep(int tg, double step) { step_[Group(tg)][Lane(tg)] = step; }
+    void SetLevelStep(int tg, double step) { step_[Group(tg)][Lane(tg)] = static_cast<float>(step); }
 
     // The TG's current sample of its sine, before its level: that of the
     // last frame rendered.
@@ -38,11 +38,14 @@ public:
     void RenderGliding(float* out, int frames);
 
 private:
-    // TG n is in slot n - 1; groups of four slots are turned together, and
+    // TG n is in slot n - 1; groups of eight slots are turned together, and
     // an even number of groups lets the sum run in two independent chains.
-    static constexpr int kLanes = 4;
+    // Single precision is ample: its rounding moves a sine's frequency by
+    // less than 0.001 Hz and, between normalizations, its amplitude by less
+    // than 0.005 dB.
+    static constexpr int kLanes = 8;
     static constexpr int kGroups = (kTgCount + 2 * kLanes - 1) / (2 * kLanes) * 2;
-    using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+    using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
 
     static std::size_t Group(int tg) { return static_cast<std::size_t>((tg - 1) / kLanes); }
     static int Lane(int tg) { return (tg - 1) % kLanes; }

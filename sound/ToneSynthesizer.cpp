@@ -63,7 +63,8 @@ void ToneSynthesizer::Release(int key)
 
 bool ToneSynthesizer::IsSilent() const
 {
-    return fadingCount_ == 0 && std::none_of(keys_.begin(), keys_.end(), [](const KeyState& state) { return state.Held; });
+    return fadingCount_ == 0 &&
+           std::none_of(keys_.begin(), keys_.end(), [](const KeyState& state) { return state.Held; });
 }
 
 void ToneSynthesizer::Render(float* out, int frames)

@@ -42,8 +42,8 @@ bool HoldsOnly(const VoiceTable& table, double value)
 
 // One thread publishes tables as fast as it can while another takes them:
 // every table taken is whole, and newer than or the same as the one before.
-// The writer lets the reader catch up every so many tables, so that the two
-// overlap on any machine.
+// The writer lets the reader catch up after every so many tables, so that
+// the two overlap on any machine.
 TEST(VoiceTableExchange, TheReaderTakesWholeTablesNewestFirstWithoutWaiting)
 {
     VoiceTableExchange exchange;
@@ -56,7 +56,7 @@ TEST(VoiceTableExchange, TheReaderTakesWholeTablesNewestFirstWithoutWaiting)
         for (int n = 1; n <= kTables; ++n) {
             FillWith(exchange.ToWrite(), n);
             exchange.Publish();
-            while (n % kRound == 0 && seen.load() < n - kRound)
+            while (n % kRound == 0 && seen.load() < n)
                 std::this_thread::yield();
         }
         writerDone = true;
@@ -80,7 +80,7 @@ TEST(VoiceTableExchange, TheReaderTakesWholeTablesNewestFirstWithoutWaiting)
     EXPECT_TRUE(whole);
     EXPECT_TRUE(ordered);
     EXPECT_EQ(last, kTables);
-    EXPECT_GE(taken, kTables / kRound - 1);
+    EXPECT_GE(taken, kTables / kRound);
 }
 
 // The audio side takes the newest voices and the keys held at the start of
@@ -107,7 +107,7 @@ TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
     };
 
     live.SetKeyHeld(24, true);
-    EXPECT_LT(render(), 1e-9) << "no voices yet";
+    EXPECT_EQ(render(), 0) << "no voices yet";
     publish(255);
     EXPECT_NEAR(Decibels(render() / kHeadroomGain), 0, 0.05);
     publish(64);
@@ -115,7 +115,7 @@ TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
     live.SetVolume(0.5f);
     EXPECT_NEAR(Decibels(render() / kHeadroomGain), Decibels(0.5 * 128 / 255), 0.05);
     live.SetKeyHeld(24, false);
-    EXPECT_LT(render(), 1e-9);
+    EXPECT_LT(render(), 1e-6);
 }
 
 }  // namespace

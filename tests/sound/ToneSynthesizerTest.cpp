@@ -161,7 +161,8 @@ TEST(ToneSynthesizer, KeysComeAndGoWithoutClicksOrAllocation)
 
     double sharpest = 0;
     for (size_t i = 1; i + 1 < samples.size(); ++i)
-        sharpest = std::max(sharpest, std::abs(static_cast<double>(samples[i + 1]) - 2.0 * samples[i] + samples[i - 1]));
+        sharpest =
+            std::max(sharpest, std::abs(static_cast<double>(samples[i + 1]) - 2.0 * samples[i] + samples[i - 1]));
     EXPECT_LT(sharpest, bend);
     EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 1.0f) << "the chord sounded";
     EXPECT_TRUE(synthesizer.IsSilent());
