@@ -39,6 +39,8 @@ const CommandInfo* FindCommand(const std::string& name)
     return nullptr;
 }
 
+}  // namespace
+
 int SetIndexOf(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -56,6 +58,8 @@ bool FilterOf(const std::string& value)
         return false;
     throw UsageError("--filter takes on or off, not " + value);
 }
+
+namespace {
 
 // The long name of an option, or empty when the text is none.
 std::string OptionName(const std::string& argument)

@@ -35,4 +35,9 @@ public:
 // it takes, each at most once, as "--option VALUE" or "--option=VALUE".
 TaperRequest ReadTaperArguments(const std::vector<std::string>& arguments);
 
+// A set's index from its name (1955, 1961, 1972, recap or test, in any case),
+// and the value of --filter; UsageError for any other text.
+int SetIndexOf(std::string name);
+bool FilterOf(const std::string& value);
+
 }  // namespace zr7

@@ -19,8 +19,6 @@
 
 namespace zr7 {
 
-namespace {
-
 // The tables as the window holds them after its start-up in the working
 // folder (with the generator file in place of GeneratorLevels.csv when one
 // is given), then, with --filter, after a click that sets the filter switch.
@@ -34,6 +32,8 @@ void LoadDesigner(DesignerState& state, const TaperRequest& request)
         CalcTaperLevels(state);
     }
 }
+
+namespace {
 
 // A file's bytes; false with the reason when it is missing, no regular file
 // or unreadable.

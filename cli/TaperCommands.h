@@ -6,9 +6,15 @@
 
 namespace zr7 {
 
+struct DesignerState;
+
 // The commands of zr7-taper. Each runs in the working directory, which the
 // caller has made the requested folder; paths in the request are absolute.
 // Errors are raised as the window raises them, with the same texts.
+
+// The tables as the window holds them after its start-up in the working
+// folder, with the request's generator file and filter switch.
+void LoadDesigner(DesignerState& state, const TaperRequest& request);
 
 // "Save All" after start-up.
 void RunSaveAll(const TaperRequest& request);

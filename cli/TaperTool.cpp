@@ -5,6 +5,8 @@
 
 #include "application/WorkingFolder.h"
 #include "calc/NumberText.h"
+#include "cli/SoundArguments.h"
+#include "cli/SoundCommands.h"
 #include "cli/TaperArguments.h"
 #include "cli/TaperCommands.h"
 #include "core/DesignerError.h"
@@ -24,9 +26,10 @@ constexpr const char* kProgramName = "zr7-taper";
 constexpr const char* kHelp = R"(Usage: zr7-taper COMMAND [OPTIONS]
 
 Writes and checks the taper files of a ZR7 working folder without a window,
-with the numbers of the ZR7 Tapering Designer: the tables are loaded as the
-designer loads them at start-up, from GeneratorLevels.csv, WiringData.csv and
-ZR75_tapering.ini. ZR75_tapering.ini is only read, never written.
+and lets you hear them, with the numbers of the ZR7 Tapering Designer: the
+tables are loaded as the designer loads them at start-up, from
+GeneratorLevels.csv, WiringData.csv and ZR75_tapering.ini. ZR75_tapering.ini
+is only read, never written.
 
 Commands:
   save-all             write taper1.dat to taper4.dat as "Save All" does
@@ -38,21 +41,60 @@ Commands:
                        the levels of the five sets, one line per wire
   fir INPUT            convert FIR coefficients, a COE file or a text of
                        one integer per line, to fir_coeff.dat (or -o FILE)
+  render -o FILE       play keys of a set one after another into a sound
+                       file, WAV or FLAC by FILE's extension (.wav, .flac)
+  loudness             print the level of every key as CSV: key,name,level_db
 
 Options:
   --dir DIR            work in the folder DIR instead of the current one
   --generator FILE     read the generator levels from FILE instead of
-                       GeneratorLevels.csv (save-all, save, check, show)
+                       GeneratorLevels.csv (all commands but fir)
   --filter on|off      override the filter switch of ZR75_tapering.ini
   --scale S            scale for save (default: the set's scale field in
                        ZR75_tapering.ini; 1.0 for test)
-  -o, --output FILE    the file save or fir writes
+  -o, --output FILE    the file save, fir or render writes
   -h, --help           show this help and exit
   --version            show the version and exit
+
+Options of render and loudness:
+  --set S              the set to hear: 1955 (default), 1961, 1972, recap
+                       or test
+  --drawbars DIGITS    the registration of the manual: nine drawbar
+                       positions 0 to 8, 16' first (default 888000000);
+                       8 is 0 dB, each step down 3 dB less, 0 off
+  --keys KEYS          render: all (default), FROM-TO (downwards when FROM
+                       is the higher key) or a list N[,N...] of at most 61;
+                       a key is a number 0 to 60 or a name C2 to C7, sharps
+                       as C#2 and flats as Db2
+  --note SECONDS       render: how long each key is held, 0.01 to 10
+                       (default 0.4); 0.1 s of silence follows each key
+  --tuning gear|equal  TG frequencies from the tone wheels' gears (default)
+                       or equal temperament with A = 440 Hz at TG 46
+  --weighting a|none   loudness: A-weighting of IEC 61672 (default) or none
+
+A key sounds the wires of its drawbars: drawbar d (0 is 16') at key k is
+wire 64*d + k of the taper table, a sine at the frequency of the wire's TG
+with the amplitude gain * level / 255, level being the wire's taper level in
+the set. Wires of a key that reach the same TG add in phase; a wire without
+a TG is silent. The pedal drawbar is not played.
+
+render writes 48 kHz mono 24-bit sound, each key with a raised-cosine attack
+and release of 4 ms. Every file is written at the same gain, at which nine
+drawbars at level 255 just reach full scale, so that files can be compared;
+only where levels above 255 would clip is a file written softer.
+
+loudness prints per key 10*log10(sum over its TGs of (amplitude * W)^2 / 2),
+W being the weighting at the TG's frequency: a sine of amplitude 1 at 1 kHz
+is -3.01 dB, a silent key -inf. The levels always have a full stop.
 
 Paths of --generator, -o and INPUT are taken from the current directory, not
 from DIR. Numbers follow the decimal separator of the locale (LC_NUMERIC).
 Files are replaced as a whole, never left half written.
+
+Examples:
+  zr7-taper render -o run.flac
+  zr7-taper render --set 1961 --drawbars 008000000 --keys C4-C5 -o c4.wav
+  zr7-taper loudness --drawbars 888888888 --weighting none
 
 Exit status: 0 success, 1 data or file error or a stale file, 2 usage error.
 )";
@@ -110,14 +152,26 @@ bool RunCommand(const TaperRequest& request, std::ostream& out)
     return true;
 }
 
+bool RunSoundCommand(const SoundRequest& request, std::ostream& out)
+{
+    if (request.Command == SoundCommand::Render)
+        RunRender(request);
+    else
+        RunLoudness(request, out);
+    return true;
+}
+
 }  // namespace
 
 int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     ReadDecimalSeparatorFromLocale();
     TaperRequest request;
+    std::optional<SoundRequest> sound;
     try {
-        request = ReadTaperArguments(arguments);
+        sound = ReadSoundArguments(arguments);
+        if (!sound)
+            request = ReadTaperArguments(arguments);
         if (request.Help) {
             out << kHelp;
             return kExitSuccess;
@@ -126,7 +180,7 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
             out << kProgramName << " " << ZR7_VERSION << "\n";
             return kExitSuccess;
         }
-        CheckRequest(request);
+        CheckRequest(sound ? sound->Folder : request);
     } catch (const UsageError& error) {
         err << kProgramName << ": " << error.what() << "\n"
             << "Try '" << kProgramName << " --help' for more information.\n";
@@ -136,7 +190,7 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
     ErrorBox box;
     box.Show = [&err](const std::string&, const std::string& text) { err << kProgramName << ": " << text << "\n"; };
     bool upToDate = true;
-    if (!RunAction(box, [&] { upToDate = RunCommand(request, out); }))
+    if (!RunAction(box, [&] { upToDate = sound ? RunSoundCommand(*sound, out) : RunCommand(request, out); }))
         return kExitDataError;
     out.flush();
     if (!out) {
