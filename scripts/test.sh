@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/test
-QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure --timeout 600 -j2
+# The presets are in CMakePresets.json; both test builds treat warnings as errors.
+cmake --preset test
+cmake --build --preset test
+ctest --preset test
 
 # Any finding of a sanitizer fails its test; leaks inside system libraries
 # are suppressed (the file gives each reason). Building runs the test
@@ -20,9 +21,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure --time
 # where the plain build runs correctly.
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZR7_BUILD_BENCH=OFF \
-    "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=all"
-cmake --build build/asan
-QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan --output-on-failure --timeout 600 -j2
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
 
 bash scripts/fuzz.sh 30
