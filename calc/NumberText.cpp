@@ -29,24 +29,9 @@ std::string& SeparatorStore()
 // does not start with a well-formed character.
 std::string FirstCharacter(const std::string& text)
 {
-    if (text.empty())
-        return ".";
-    const auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = 0;
-    if (lead < 0x80)
-        length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || text.size() < length)
-        return ".";
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return ".";
-    return text.substr(0, length);
+    char32_t codePoint;
+    const size_t length = text.empty() ? 0 : NextUtf8(text, 0, codePoint);
+    return length == 0 ? "." : text.substr(0, length);
 }
 
 locale_t CLocale()
@@ -204,14 +189,8 @@ bool ParseInt(const std::string& text, int32_t& value)
         uint32_t pattern = 0;
         const char* const start = p;
         for (; p < end; ++p) {
-            int digit;
-            if (*p >= '0' && *p <= '9')
-                digit = *p - '0';
-            else if (*p >= 'a' && *p <= 'f')
-                digit = *p - 'a' + 10;
-            else if (*p >= 'A' && *p <= 'F')
-                digit = *p - 'A' + 10;
-            else
+            const int digit = HexDigitValue(*p);
+            if (digit < 0)
                 return false;
             if (pattern >> 28 != 0)
                 return false;  // a ninth significant digit

@@ -7,6 +7,18 @@
 
 namespace zr7 {
 
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other byte.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The decimal separator of the user's regional settings: one character,
 // UTF-8 encoded. "." until read.
 const std::string& DecimalSeparator();

@@ -86,17 +86,6 @@ int RadixOf(std::string_view text)
     throw DesignerError(FormatMessage(kUnknownRadix, MessageExcerpt(text)));
 }
 
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 int32_t ValueOf(std::string_view word, int radix)
 {
     const bool negative = radix == 10 && word.starts_with('-');
@@ -107,9 +96,10 @@ int32_t ValueOf(std::string_view word, int radix)
     uint64_t magnitude = 0;
     bool readable = !digits.empty();
     for (size_t i = 0; i < digits.size() && readable; ++i) {
-        const int digit = DigitValue(digits[i]);
-        magnitude = magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
-        readable = digit < radix && magnitude <= limit;
+        const int digit = HexDigitValue(digits[i]);
+        readable = digit >= 0 && digit < radix;
+        magnitude = magnitude * static_cast<uint64_t>(radix) + static_cast<uint64_t>(readable ? digit : 0);
+        readable = readable && magnitude <= limit;
     }
     if (!readable)
         RaiseNotAnInteger(MessageExcerpt(word));

@@ -342,4 +342,11 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, WriteError
     file.Commit();
 }
 
+void ReplaceFileWith(const std::string& fileName, WriteErrors errors, const std::function<std::string()>& makeBytes)
+{
+    ReplacingFile file(fileName, errors);
+    file.Write(makeBytes());
+    file.Commit();
+}
+
 }  // namespace zr7

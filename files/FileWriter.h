@@ -94,6 +94,11 @@ private:
 // Writes bytes as the whole new content of a file (see ReplacingFile).
 void ReplaceFile(const std::string& fileName, std::string_view bytes, WriteErrors errors);
 
+// The same with bytes that are made only once the replacement is under way,
+// so that a file that cannot be created fails before they are computed and
+// an error while computing them leaves the file as it was.
+void ReplaceFileWith(const std::string& fileName, WriteErrors errors, const std::function<std::string()>& makeBytes);
+
 // The system calls the writer uses. Tests replace them to make a call fail
 // on cue; FileCallsGuard puts the real ones back.
 struct FileCalls {

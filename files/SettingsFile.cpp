@@ -36,9 +36,7 @@ void LoadGridFromBytes(CellTable& table, std::string_view fileBytes)
 
 void SaveGridToCsv(const CellTable& table, const std::string& fileName)
 {
-    ReplacingFile file(fileName, WriteErrors::InputOutput);
-    file.Write(GridCsvBytes(table));
-    file.Commit();
+    ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return GridCsvBytes(table); });
 }
 
 std::string GridCsvBytes(const CellTable& table)

@@ -43,9 +43,7 @@ const EditField& ScaleField(const DesignerState& state, int set)
 
 void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale)
 {
-    ReplacingFile file(fileName, WriteErrors::InputOutput);
-    file.Write(TaperFileBytes(taper, column, scale));
-    file.Commit();
+    ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return TaperFileBytes(taper, column, scale); });
 }
 
 std::string TaperFileBytes(const CellTable& taper, int column, double scale)
