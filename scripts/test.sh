@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# The presets are in CMakePresets.json; both test builds treat warnings as errors.
+# The presets are in CMakePresets.json; the test build treats warnings as
+# errors (the sanitizer build does not: GCC warns falsely at -O1 with the
+# sanitizers' instrumentation).
 cmake --preset test
 cmake --build --preset test
 ctest --preset test
