@@ -5,6 +5,8 @@
 
 #include "application/WorkingFolder.h"
 #include "calc/NumberText.h"
+#include "cli/SetBfreeArguments.h"
+#include "cli/SetBfreeCommand.h"
 #include "cli/SoundArguments.h"
 #include "cli/SoundCommands.h"
 #include "cli/TaperArguments.h"
@@ -44,6 +46,9 @@ Commands:
   render -o FILE       play keys of a set one after another into a sound
                        file, WAV or FLAC by FILE's extension (.wav, .flac)
   loudness             print the level of every key as CSV: key,name,level_db
+  export-setbfree      write a set's taper as a configuration file of
+                       setBfree, the tonewheel organ (setBfree-SET.cfg
+                       unless -o)
 
 Options:
   --dir DIR            work in the folder DIR instead of the current one
@@ -52,7 +57,7 @@ Options:
   --filter on|off      override the filter switch of ZR75_tapering.ini
   --scale S            scale for save (default: the set's scale field in
                        ZR75_tapering.ini; 1.0 for test)
-  -o, --output FILE    the file save, fir or render writes
+  -o, --output FILE    the file save, fir, render or export-setbfree writes
   -h, --help           show this help and exit
   --version            show the version and exit
 
@@ -87,6 +92,23 @@ loudness prints per key 10*log10(sum over its TGs of (amplitude * W)^2 / 2),
 W being the weighting at the TG's frequency: a sine of amplitude 1 at 1 kHz
 is -3.01 dB, a silent key -inf. The levels always have a full stop.
 
+Options of export-setbfree:
+  --set S              the set to export: 1955 (default), 1961, 1972, recap
+                       or test
+  --manuals M          upper, lower or both (default); the pedal is always
+                       written
+
+export-setbfree writes osc.taper.k<key>.b<bus>.t<wheel>=<gain> lines:
+drawbar d (0 is 16') at key k is setBfree's key k on bus d on the upper
+manual and key 64 + k on bus 9 + d on the lower manual; the pedal drawbar at
+key k (0 to 31) is key 128 + k on bus 18. The wheel is the wire's TG, the
+gain its taper level / 255 with six decimals and a full stop. A wire without
+a TG has no line. setBfree plays a key of the file only through its lines.
+setBfree 0.8.11 refuses key 0 and bus 0: those entries become comments, so
+key 0 keeps setBfree's own taper and the upper 16' is silent on keys 1 to
+60 (use --manuals lower to keep setBfree's upper manual as it is). Use the
+file with setBfree -c FILE, or config.read=FILE in another .cfg file.
+
 Paths of --generator, -o and INPUT are taken from the current directory, not
 from DIR. Numbers follow the decimal separator of the locale (LC_NUMERIC).
 Files are replaced as a whole, never left half written.
@@ -95,6 +117,7 @@ Examples:
   zr7-taper render -o run.flac
   zr7-taper render --set 1961 --drawbars 008000000 --keys C4-C5 -o c4.wav
   zr7-taper loudness --drawbars 888888888 --weighting none
+  zr7-taper export-setbfree --set 1961 --manuals lower -o organ.cfg
 
 Exit status: 0 success, 1 data or file error or a stale file, 2 usage error.
 )";
@@ -168,9 +191,12 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
     ReadDecimalSeparatorFromLocale();
     TaperRequest request;
     std::optional<SoundRequest> sound;
+    std::optional<SetBfreeRequest> setBfree;
     try {
         sound = ReadSoundArguments(arguments);
         if (!sound)
+            setBfree = ReadSetBfreeArguments(arguments);
+        if (!sound && !setBfree)
             request = ReadTaperArguments(arguments);
         if (request.Help) {
             out << kHelp;
@@ -180,7 +206,7 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
             out << kProgramName << " " << ZR7_VERSION << "\n";
             return kExitSuccess;
         }
-        CheckRequest(sound ? sound->Folder : request);
+        CheckRequest(sound ? sound->Folder : setBfree ? setBfree->Folder : request);
     } catch (const UsageError& error) {
         err << kProgramName << ": " << error.what() << "\n"
             << "Try '" << kProgramName << " --help' for more information.\n";
@@ -190,7 +216,15 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
     ErrorBox box;
     box.Show = [&err](const std::string&, const std::string& text) { err << kProgramName << ": " << text << "\n"; };
     bool upToDate = true;
-    if (!RunAction(box, [&] { upToDate = sound ? RunSoundCommand(*sound, out) : RunCommand(request, out); }))
+    const bool done = RunAction(box, [&] {
+        if (sound)
+            upToDate = RunSoundCommand(*sound, out);
+        else if (setBfree)
+            RunExportSetBfree(*setBfree, err);
+        else
+            upToDate = RunCommand(request, out);
+    });
+    if (!done)
         return kExitDataError;
     out.flush();
     if (!out) {

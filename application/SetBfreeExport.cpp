@@ -1,0 +1,56 @@
+#include "application/SetBfreeExport.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "application/Lifecycle.h"
+#include "calc/TaperTableView.h"
+#include "core/DesignerState.h"
+#include "core/TableLayout.h"
+#include "files/LevelTableFiles.h"
+
+namespace zr7 {
+
+namespace {
+
+constexpr std::array<const char*, kSetCount> kSetNames = {"1955", "1961", "1972", "Recap", "Test"};
+constexpr std::array<const char*, kSetCount> kFileNames = {"setBfree-1955.cfg", "setBfree-1961.cfg",
+                                                           "setBfree-1972.cfg", "setBfree-recap.cfg",
+                                                           "setBfree-test.cfg"};
+
+std::string WorkingFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? "(unknown)" : folder.string();
+}
+
+}  // namespace
+
+std::string SetBfreeSetName(int set)
+{
+    return kSetNames.at(static_cast<size_t>(set));
+}
+
+std::string SetBfreeFileName(int set)
+{
+    return kFileNames.at(static_cast<size_t>(set));
+}
+
+SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeManuals manuals,
+                                 const std::string& program, const std::string& fileName)
+{
+    SetBfreeSource source;
+    source.Program = program;
+    source.SetName = SetBfreeSetName(set);
+    source.Folder = WorkingFolder();
+    source.FileNames = {state.LoadedFileField.Text(), kWiringFileName, kSettingsFileName};
+    source.FileName = std::filesystem::path(fileName).filename().string();
+    const SetBfreeConfig config =
+        MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(state.TaperTable), set, manuals), source);
+    WriteSetBfreeConfig(fileName, config.Text);
+    return config;
+}
+
+}  // namespace zr7

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/SetBfreeArguments.h"
+
+namespace zr7 {
+
+// "zr7-taper export-setbfree": the taper levels of a set, from the tables
+// loaded as the other commands load them, as a setBfree configuration file
+// (-o, or setBfree-<set>.cfg in the working folder). How many entries are
+// left as comments, because setBfree refuses them, goes to err. Errors are
+// raised as DesignerError.
+void RunExportSetBfree(const SetBfreeRequest& request, std::ostream& err);
+
+}  // namespace zr7

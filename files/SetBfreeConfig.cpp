@@ -1,0 +1,154 @@
+#include "files/SetBfreeConfig.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "core/DesignerError.h"
+#include "files/FileWriter.h"
+
+namespace zr7 {
+
+namespace {
+
+// Comment lines are filled up to this many characters.
+constexpr size_t kCommentWidth = 78;
+
+// A name as the header shows it: control characters, which could end the
+// comment line (a line feed in a file name), become "?", and a very long name
+// is cut, so that no header line comes near setBfree's line buffer.
+std::string HeaderName(const std::string& name)
+{
+    std::string shown = MessageExcerpt(name, kQuotedTextLimit);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
+
+// Text as comment lines: "# " and words up to kCommentWidth characters.
+void AddComment(std::string& text, std::string_view sentence)
+{
+    std::string line = "#";
+    size_t start = 0;
+    while (start < sentence.size()) {
+        size_t end = sentence.find(' ', start);
+        if (end == std::string_view::npos)
+            end = sentence.size();
+        const std::string_view word = sentence.substr(start, end - start);
+        if (line.size() > 1 && line.size() + 1 + word.size() > kCommentWidth) {
+            text += line + "\n";
+            line = "#";
+        }
+        if (!word.empty())
+            line += " " + std::string(word);
+        start = end + 1;
+    }
+    text += line + "\n";
+}
+
+std::string GainText(double gain)
+{
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, gain, std::chars_format::fixed, 6);
+    return std::string(digits, result.ptr);
+}
+
+std::string EntryLine(const SetBfreeEntry& entry)
+{
+    return "osc.taper.k" + std::to_string(entry.Key) + ".b" + std::to_string(entry.Bus) + ".t" +
+           std::to_string(entry.Wheel) + "=" + GainText(entry.Gain);
+}
+
+// The keyboard of a setBfree key: 0 the upper manual, 1 the lower, 2 the pedal.
+int KeyboardOf(int key)
+{
+    if (key >= kSetBfreePedalFirstKey)
+        return 2;
+    return key >= kSetBfreeLowerFirstKey ? 1 : 0;
+}
+
+constexpr std::array<const char*, 3> kKeyboardNames = {"Upper manual", "Lower manual", "Pedal"};
+
+// "1 entry", "2 entries".
+std::string EntryCount(int count)
+{
+    return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
+void AddHeader(std::string& text, const SetBfreeSource& source, const SetBfreeConfig& config)
+{
+    const std::string fileName = source.FileName.empty() ? "FILE" : HeaderName(source.FileName);
+    AddComment(text, "setBfree configuration: the taper levels of the set " + HeaderName(source.SetName) +
+                         " as setBfree's tapering model, written by " + HeaderName(source.Program) + ".");
+    AddComment(text, "Folder: " + HeaderName(source.Folder));
+    std::string files;
+    for (const std::string& name : source.FileNames)
+        files += (files.empty() ? "" : ", ") + HeaderName(name);
+    AddComment(text, "Files: " + files);
+    AddComment(text, "");
+    AddComment(text, "Use: setBfree -c " + fileName + ", or the line config.read=" + fileName +
+                         " in another .cfg file.");
+    AddComment(text, "");
+    AddComment(text, "Mapping: drawbar d (0 is 16', 8 is 1') at key k (0 to 60) is setBfree's key k on bus d "
+                     "on the upper manual, and key 64 + k on bus 9 + d on the lower manual; the pedal drawbar at "
+                     "key k (0 to 31) is key 128 + k on bus 18. The wheel is the wire's TG (1 to 91), the gain "
+                     "its taper level / 255. A wire without a TG has no line. setBfree plays a key named here "
+                     "only through the lines given for it: its own wiring of that key is not used.");
+    if (config.KeyOrBusRefused > 0) {
+        AddComment(text, "");
+        AddComment(text, "setBfree 0.8.11 refuses key 0 and bus 0 (\"Key number must be 0--159\", \"Bus number "
+                         "must be 0--26\"), so their entries stay comments: key 0 keeps setBfree's own taper, "
+                         "while the upper 16' drawbar, which is bus 0, stays silent on keys 1 to 60.");
+    }
+    if (config.WheelRefused > 0) {
+        AddComment(text, "");
+        AddComment(text, "setBfree has tone wheels 1 to 91 only (\"Terminal numbers must be 1--91\"), so the "
+                         "entries of higher TGs stay comments.");
+    }
+}
+
+}  // namespace
+
+SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, const SetBfreeSource& source)
+{
+    SetBfreeConfig config;
+    for (const SetBfreeEntry& entry : entries) {
+        if (entry.Refusal == SetBfreeRefusal::None)
+            ++config.Lines;
+        else if (entry.Refusal == SetBfreeRefusal::NoSuchWheel)
+            ++config.WheelRefused;
+        else
+            ++config.KeyOrBusRefused;
+    }
+    AddHeader(config.Text, source, config);
+    int keyboard = -1;
+    for (const SetBfreeEntry& entry : entries) {
+        if (KeyboardOf(entry.Key) != keyboard) {
+            keyboard = KeyboardOf(entry.Key);
+            config.Text += std::string("\n# ") + kKeyboardNames[static_cast<size_t>(keyboard)] + "\n";
+        }
+        config.Text += (entry.Refusal == SetBfreeRefusal::None ? "" : "# ") + EntryLine(entry) + "\n";
+    }
+    return config;
+}
+
+void WriteSetBfreeConfig(const std::string& fileName, const std::string& text)
+{
+    ReplaceFile(fileName, text, WriteErrors::Create);
+}
+
+std::string SetBfreeRefusalNote(const SetBfreeConfig& config)
+{
+    std::string note;
+    if (config.KeyOrBusRefused > 0)
+        note = EntryCount(config.KeyOrBusRefused) +
+               " left as comments, since setBfree refuses key 0 and bus 0: key 0 keeps setBfree's own "
+               "taper, and the upper 16' is silent on keys 1 to 60";
+    if (config.WheelRefused > 0)
+        note += (note.empty() ? "" : "; ") + EntryCount(config.WheelRefused) +
+                " left as comments, since setBfree has no tone wheel above 91";
+    return note;
+}
+
+}  // namespace zr7

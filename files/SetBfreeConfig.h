@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/SetBfreeEntries.h"
+
+namespace zr7 {
+
+// What the header of an export for setBfree names.
+struct SetBfreeSource {
+    std::string Program;                 // the program and its version
+    std::string SetName;                 // "1955" to "Test"
+    std::string Folder;                  // the working folder
+    std::vector<std::string> FileNames;  // the files the tables were read from
+    // The export's own name, for the lines that say how to use it; "FILE"
+    // when it has none (written to standard output).
+    std::string FileName;
+};
+
+// A setBfree configuration file: its text, and how many entries it holds as
+// lines and how many as comments because setBfree would refuse them.
+struct SetBfreeConfig {
+    std::string Text;
+    int Lines = 0;
+    int KeyOrBusRefused = 0;
+    int WheelRefused = 0;
+
+    int Refused() const { return KeyOrBusRefused + WheelRefused; }
+};
+
+// The configuration file of the entries: a header of comment lines (the
+// program, the set, the folder and its files, how to use the file, the
+// mapping and why any entries are comments), then one line
+// "osc.taper.k<key>.b<bus>.t<wheel>=<gain>" per entry, the gain with six
+// decimals and a full stop whatever the locale, as setBfree reads it with
+// "%lf" in the C locale. An entry setBfree would refuse is written as a
+// comment line. Lines end in LF; no line comes near setBfree's 2047 bytes,
+// and no name in the header can break out of its comment line.
+SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, const SetBfreeSource& source);
+
+// Replaces a file with the text, as a whole or not at all; a file that
+// cannot be written fails with "Datei "%s" kann nicht erstellt werden. %s".
+void WriteSetBfreeConfig(const std::string& fileName, const std::string& text);
+
+// What the user is told about the entries left as comments, without a final
+// full stop; the empty text when there are none.
+std::string SetBfreeRefusalNote(const SetBfreeConfig& config);
+
+}  // namespace zr7
