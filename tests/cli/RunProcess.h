@@ -23,6 +23,33 @@ struct ProcessResult {
     std::string Err;
 };
 
+// The test's environment with settings of the form NAME=VALUE added, each
+// replacing one of the same name.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || text.substr(0, text.find('=') + 1) == setting.substr(0, setting.find('=') + 1);
+        if (!replaced)
+            environment.push_back(text);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    return environment;
+}
+
+// The texts as the null-ended pointer array that execve takes.
+inline std::vector<char*> TextPointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Runs a program with arguments, its standard output and error caught in
 // files, and waits for it. Settings of the form NAME=VALUE are added to the
 // environment, replacing one of the same name; a working directory given
@@ -36,26 +63,9 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 
     std::vector<std::string> argumentTexts{program};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const std::string& setting : settings)
-            replaced = replaced || text.substr(0, text.find('=') + 1) == setting.substr(0, setting.find('=') + 1);
-        if (!replaced)
-            environment.push_back(text);
-    }
-    environment.insert(environment.end(), settings.begin(), settings.end());
-
-    auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> result;
-        for (std::string& text : texts)
-            result.push_back(text.data());
-        result.push_back(nullptr);
-        return result;
-    };
-    std::vector<char*> argv = pointers(argumentTexts);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> environment = EnvironmentWith(settings);
+    std::vector<char*> argv = TextPointers(argumentTexts);
+    std::vector<char*> envp = TextPointers(environment);
 
     const pid_t child = ::fork();
     if (child < 0)

@@ -1,0 +1,267 @@
+// The exported configuration in the real setBfree, run headless on a JACK
+// server of the test's own: setBfree accepts every line of it, and a held
+// key sounds with the exported gains.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/BackgroundProcess.h"
+#include "cli/KeyRecorder.h"
+#include "cli/PrivateJackServer.h"
+#include "cli/RunProcess.h"
+#include "files/FilesTestSupport.h"
+#include "sound/SoundTestSupport.h"
+#include "sound/ToneGenerators.h"
+
+namespace zr7::testing {
+namespace {
+
+// setBfree's key 24 of the upper manual, MIDI note 60 on channel 1.
+constexpr int kUpperKey24Note = 60;
+constexpr int kUpperKey0Note = 36;
+
+constexpr const char* kSetBfreeMidiIn = "setBfree:midi_in";
+
+// What setBfree adds to the tone wheels and would blur their levels: the
+// Leslie cabinet (a moving filter), the reverb and the crosstalk between
+// wheels, wires and busbars. The tone wheels, the key contacts and the
+// drawbars stay as they are.
+const std::vector<std::string> kBareOrgan = {"whirl.bypass=1",
+                                             "reverb.mix=0",
+                                             "osc.compartment-crosstalk=0",
+                                             "osc.transformer-crosstalk=0",
+                                             "osc.terminalstrip-crosstalk=0",
+                                             "osc.wiring-crosstalk=0"};
+
+// After the key contacts' click, 0.3 s after the key went down, one second.
+constexpr size_t kSettleFrames = PrivateJackServer::kSampleRate * 3 / 10;
+constexpr size_t kRecordFrames = 2 * kHalfSecondFrames;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+double Rms(const std::vector<float>& samples)
+{
+    double sum = 0;
+    for (const float sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+class SetBfreeRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PrivateJackServer::SystemProgram("setBfree").empty())
+            return;
+        server = new PrivateJackServer;
+        if (server->Problem().empty())
+            recorder = new KeyRecorder(*server);
+    }
+    static void TearDownTestSuite()
+    {
+        delete recorder;
+        recorder = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (server == nullptr)
+            GTEST_SKIP() << "setBfree is not installed: scripts/install-deps.sh installs the package setbfree";
+        ASSERT_EQ(server->Problem(), "");
+        ASSERT_TRUE(recorder->Active());
+        for (const char* name : {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"})
+            std::filesystem::copy_file(std::filesystem::path(ZR7_EXAMPLES_DIR) / name, folder.Path() / name);
+    }
+
+    // The sample folder's set exported for setBfree; its file name.
+    std::string Export(const std::vector<std::string>& options)
+    {
+        const std::string fileName = folder / "export.cfg";
+        std::vector<std::string> arguments = {"export-setbfree", "--dir", folder.Path().string(), "-o", fileName};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const ProcessResult result = RunTaper(arguments);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        return fileName;
+    }
+
+    // setBfree with the arguments, its audio and MIDI on the test's server
+    // and no connection of its own; output goes to `output`.
+    std::unique_ptr<BackgroundProcess> StartSetBfree(std::vector<std::string> arguments, const std::string& output)
+    {
+        // A setBfree that has just ended may still be known to the server
+        // for a moment; the new one is to be the only one of that name.
+        EXPECT_TRUE(recorder->PortGone(kSetBfreeMidiIn)) << "an earlier setBfree stays on the server";
+        arguments.insert(arguments.end(), {"jack.connect=", "midi.driver=jack"});
+        return std::make_unique<BackgroundProcess>(PrivateJackServer::SystemProgram("setBfree"), arguments,
+                                                   server->ClientSettings(), output);
+    }
+
+    // Waits up to fifteen seconds for setBfree's "All systems go", which it
+    // prints once it plays; false when it ended or did not get there.
+    static bool WaitUntilPlaying(BackgroundProcess& organ, const std::string& output)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (ReadBytes(output).find("All systems go") == std::string::npos) {
+            if (!organ.Running() || std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Everything setBfree prints while it starts with the arguments, up to
+    // its "All systems go"; it is then stopped the way it asks for (SIGINT),
+    // so that it writes out what it holds.
+    std::string StartupOutput(const std::vector<std::string>& arguments)
+    {
+        const std::string output = folder / "setBfree.log";
+        const std::unique_ptr<BackgroundProcess> organ = StartSetBfree(arguments, output);
+        WaitUntilPlaying(*organ, output);
+        organ->Stop(SIGINT);
+        return ReadBytes(output);
+    }
+
+    // The keys held one after another in one run of setBfree with the
+    // arguments, a recording of each.
+    std::vector<std::vector<float>> Record(std::vector<std::string> arguments, const std::vector<int>& notes)
+    {
+        arguments.insert(arguments.end(), kBareOrgan.begin(), kBareOrgan.end());
+        const std::string output = folder / "setBfree.log";
+        const std::unique_ptr<BackgroundProcess> organ = StartSetBfree(arguments, output);
+        std::vector<std::vector<float>> recordings;
+        if (!WaitUntilPlaying(*organ, output) || !recorder->Connect(kSetBfreeMidiIn, "setBfree:out_left", *organ)) {
+            ADD_FAILURE() << "setBfree did not come up: " << ReadBytes(output);
+            return recordings;
+        }
+        for (const int note : notes) {
+            recordings.push_back(recorder->Record(note, kSettleFrames, kRecordFrames));
+            EXPECT_EQ(recordings.back().size(), kRecordFrames) << "note " << note << ": " << ReadBytes(output);
+        }
+        organ->Stop(SIGINT);
+        return recordings;
+    }
+
+    static PrivateJackServer* server;
+    static KeyRecorder* recorder;
+    TempFolder folder;
+};
+
+PrivateJackServer* SetBfreeRun::server = nullptr;
+KeyRecorder* SetBfreeRun::recorder = nullptr;
+
+// The lines of setBfree's output that name a line of the file: every
+// complaint does ("FILE:line N:...", "FILE:N:...:Not claimed by any
+// module"), besides its "loading cfg: FILE".
+std::vector<std::string> Complaints(const std::string& output, const std::string& fileName)
+{
+    std::vector<std::string> complaints;
+    for (const std::string& line : Lines(output))
+        if (line.find(fileName) != std::string::npos && line != "loading cfg: " + fileName)
+            complaints.push_back(line);
+    return complaints;
+}
+
+TEST_F(SetBfreeRun, AcceptsEveryLineOfTheExport)
+{
+    const std::string fileName = Export({"--set", "1961"});
+    const std::string output = StartupOutput({"-c", fileName});
+    ASSERT_NE(output.find("loading cfg: " + fileName), std::string::npos) << output;
+    ASSERT_NE(output.find("All systems go"), std::string::npos) << output;
+    EXPECT_EQ(Complaints(output, fileName), std::vector<std::string>{});
+
+    // The same file with one line that setBfree refuses: seen as a complaint.
+    WriteBytes(fileName, ReadBytes(fileName) + "osc.taper.k0.b1.t1=1.000000\n");
+    const std::vector<std::string> complaints = Complaints(StartupOutput({"-c", fileName}), fileName);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("Key number must be 0--159"), std::string::npos) << complaints[0];
+}
+
+// A key sounds its wires' tone wheels; each wheel's partial, measured
+// against a run with every gain 1, has the exported gain (the sum of its
+// wires' gains over their number where wires of a key share a wheel).
+TEST_F(SetBfreeRun, AHeldKeySoundsEachWheelWithTheExportedGain)
+{
+    const std::string fileName = Export({"--set", "1955", "--manuals", "upper"});
+    const std::string exported = ReadBytes(fileName);
+    const std::regex entry(R"(osc\.taper\.k(\d+)\.b(\d+)\.t(\d+)=(.*))");
+    std::string unity;
+    std::map<int, double> gainSum;
+    std::map<int, int> wires;
+    for (const std::string& line : Lines(exported)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, entry)) {
+            unity += line + "\n";
+            continue;
+        }
+        unity += "osc.taper.k" + match[1].str() + ".b" + match[2].str() + ".t" + match[3].str() + "=1.000000\n";
+        if (match[1] == "24") {
+            gainSum[std::stoi(match[3])] += std::stod(match[4]);
+            wires[std::stoi(match[3])] += 1;
+        }
+    }
+    ASSERT_GE(wires.size(), 6u) << "key 24's wheels";
+    const std::string unityName = folder / "unity.cfg";
+    WriteBytes(unityName, unity);
+
+    // All drawbars but the 16', which the export leaves silent.
+    const std::vector<std::vector<float>> withUnity = Record({"-U", "088888888", "-c", unityName}, {kUpperKey24Note});
+    const std::vector<std::vector<float>> withExport = Record({"-U", "088888888", "-c", fileName}, {kUpperKey24Note});
+    ASSERT_EQ(withUnity.size(), 1u);
+    ASSERT_EQ(withExport.size(), 1u);
+    ASSERT_EQ(withUnity[0].size(), kRecordFrames);
+    ASSERT_EQ(withExport[0].size(), kRecordFrames);
+
+    double loudest = 0;
+    std::map<int, double> unityAmplitude;
+    for (const auto& [wheel, count] : wires) {
+        unityAmplitude[wheel] = MeasurePartial(withUnity[0], 0, kHalfSecondFrames, TgFrequency(wheel, Tuning::Gear))
+                                    .Amplitude / count;
+        loudest = std::max(loudest, unityAmplitude[wheel]);
+    }
+    for (const auto& [wheel, count] : wires) {
+        SCOPED_TRACE("TG " + std::to_string(wheel));
+        // setBfree's wheel of that number sounds at the TG's frequency.
+        EXPECT_GT(unityAmplitude[wheel], loudest / 10);
+        const double measured =
+            MeasurePartial(withExport[0], 0, kHalfSecondFrames, TgFrequency(wheel, Tuning::Gear)).Amplitude / count;
+        EXPECT_NEAR(Decibels(measured / unityAmplitude[wheel]), Decibels(gainSum[wheel] / count), 0.01);
+    }
+}
+
+// Every key the export names loses setBfree's own wiring, so the upper 16'
+// (bus 0, which setBfree refuses) is silent there; key 0, which it refuses
+// as well, keeps setBfree's own taper, 16' included.
+TEST_F(SetBfreeRun, TheUpper16FootIsSilentOnTheExportedKeysAndKey0KeepsItsOwn)
+{
+    const std::string fileName = Export({"--manuals", "upper"});
+    const std::vector<std::string> only16 = {"-U", "800000000"};
+    const std::vector<std::vector<float>> own = Record(only16, {kUpperKey0Note, kUpperKey24Note});
+    std::vector<std::string> arguments = only16;
+    arguments.insert(arguments.end(), {"-c", fileName});
+    const std::vector<std::vector<float>> exported = Record(arguments, {kUpperKey0Note, kUpperKey24Note});
+    ASSERT_EQ(own.size(), 2u);
+    ASSERT_EQ(exported.size(), 2u);
+    EXPECT_GT(Rms(own[1]), 0.01);
+    EXPECT_LT(Rms(exported[1]), Rms(own[1]) / 1000);
+    EXPECT_NEAR(Rms(exported[0]), Rms(own[0]), Rms(own[0]) / 100);
+}
+
+}  // namespace
+}  // namespace zr7::testing
