@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "application/Lifecycle.h"
+#include "application/ProgramVersion.h"
 #include "calc/TaperTableView.h"
 #include "core/DesignerState.h"
+#include "core/FileDialog.h"
 #include "core/TableLayout.h"
 #include "files/LevelTableFiles.h"
 
@@ -51,6 +53,28 @@ SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeMa
         MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(state.TaperTable), set, manuals), source);
     WriteSetBfreeConfig(fileName, config.Text);
     return config;
+}
+
+std::string DesignerProgramName()
+{
+    return std::string("ZR7 Tapering Designer ") + ProgramVersion();
+}
+
+std::optional<std::string> ExportWindowSetForSetBfree(DesignerState& state)
+{
+    const int set = state.SelectedSet >= 0 && state.SelectedSet < kSetCount ? state.SelectedSet : kSet1955;
+    FileDialog& dialog = state.ExportDialog;
+    dialog.Title = "Export for setBfree";
+    dialog.DefaultExt = "*.cfg";
+    dialog.FileName = SetBfreeFileName(set);
+    if (!dialog.Execute())
+        return std::nullopt;
+    const SetBfreeConfig config =
+        ExportForSetBfree(state, set, SetBfreeManuals::Both, DesignerProgramName(), dialog.FileName);
+    std::string note = "Set " + SetBfreeSetName(set) + " exported for setBfree to " +
+                       std::filesystem::path(dialog.FileName).filename().string();
+    const std::string refused = SetBfreeRefusalNote(config);
+    return refused.empty() ? note : note + "; " + refused;
 }
 
 }  // namespace zr7

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "files/SetBfreeConfig.h"
@@ -25,5 +26,18 @@ std::string SetBfreeFileName(int set);
 // what was written.
 SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeManuals manuals,
                                  const std::string& program, const std::string& fileName);
+
+// The name of the designer with its version, as the header of its exports
+// names it.
+std::string DesignerProgramName();
+
+// "Export for setBfree...": ExportDialog gets the title "Export for
+// setBfree", the default extension "*.cfg" and the proposed name of the
+// window's set (SelectedSet); when the user picks a file, that set is
+// exported to it for both manuals and the pedal. Returns the note for the
+// status bar, which names the file and how many entries are comments; none
+// when the user cancelled. A file that cannot be written fails as
+// WriteSetBfreeConfig does and leaves an existing one as it was.
+std::optional<std::string> ExportWindowSetForSetBfree(DesignerState& state);
 
 }  // namespace zr7

@@ -1,12 +1,9 @@
 #include "cli/SetBfreeCommand.h"
 
+#include "application/ProgramVersion.h"
 #include "application/SetBfreeExport.h"
 #include "cli/TaperCommands.h"
 #include "core/DesignerState.h"
-
-#ifndef ZR7_VERSION
-#define ZR7_VERSION "unknown"
-#endif
 
 namespace zr7 {
 
@@ -16,7 +13,7 @@ void RunExportSetBfree(const SetBfreeRequest& request, std::ostream& err)
     LoadDesigner(state, request.Folder);
     const std::string fileName = request.Folder.Output.value_or(SetBfreeFileName(request.Set));
     const SetBfreeConfig config =
-        ExportForSetBfree(state, request.Set, request.Manuals, "zr7-taper " ZR7_VERSION, fileName);
+        ExportForSetBfree(state, request.Set, request.Manuals, std::string("zr7-taper ") + ProgramVersion(), fileName);
     const std::string note = SetBfreeRefusalNote(config);
     if (!note.empty())
         err << "zr7-taper: " << fileName << ": " << note << "\n";

@@ -57,6 +57,9 @@ struct DesignerState {
     // "Coeffiients" is the filter text users have always seen; kept as it is.
     FileDialog OpenDialog{FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"};
     FileDialog SaveDialog{FileDialog::Kind::Save, "DAT Tapering Data|*.DAT|CSV Generator/Wiring Data|*.CSV|all|*.*"};
+    // The export for setBfree has a save dialog of its own, so that the
+    // filter it shows never changes the one the taper saves remember.
+    FileDialog ExportDialog{FileDialog::Kind::Save, "setBfree configuration|*.cfg|All files (*.*)|*.*"};
 
     int SelectedSet = 0;
     int SelectedTg = 0;

@@ -1,0 +1,90 @@
+// "Export for setBfree...": the dialog, the window's set, what is written and
+// what the status bar is told.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "application/SetBfreeExport.h"
+#include "core/DesignerState.h"
+#include "core/FileDialog.h"
+#include "core/TableLayout.h"
+#include "files/FilesTestSupport.h"
+
+namespace zr7 {
+namespace {
+
+using testing::ErrorOf;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// A designer state with two wires of the upper manual's 16' (keys 0 and 1)
+// and one of its 8', their levels differing by set, in a working folder.
+class ExportForSetBfreeChoice : public ::testing::Test {
+protected:
+    ExportForSetBfreeChoice()
+    {
+        CellTable& taper = state.TaperTable;
+        taper.SetRowCount(TaperRow(2, 1) + 1);
+        for (const auto& [drawbar, key, tg] : {std::tuple{0, 0, "13"}, {0, 1, "14"}, {2, 1, "26"}})
+            for (int set = 0; set < kSetCount; ++set) {
+                taper.SetCell(kTgColumn, TaperRow(drawbar, key), tg);
+                taper.SetCell(SetColumn(set), TaperRow(drawbar, key), std::to_string(51 * (set + 1)));
+            }
+        state.LoadedFileField.SetText("Custom.csv");
+        state.ExportDialog.Run = [this](FileDialog& dialog) {
+            shown = dialog;
+            if (choice)
+                dialog.FileName = *choice;
+            return choice.has_value();
+        };
+    }
+
+    TempFolder folder;
+    testing::WorkingDirectory here{folder.Path()};
+    DesignerState state;
+    std::optional<std::string> choice;
+    std::optional<FileDialog> shown;
+};
+
+TEST_F(ExportForSetBfreeChoice, ProposesTheWindowsSetAndWritesNothingWhenCancelled)
+{
+    state.SelectedSet = kSetRecap;
+    EXPECT_EQ(ExportWindowSetForSetBfree(state), std::nullopt);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->Title, "Export for setBfree");
+    EXPECT_EQ(shown->DefaultExt, "*.cfg");
+    EXPECT_EQ(shown->FileName, "setBfree-recap.cfg");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+    EXPECT_EQ(state.SaveDialog.FilterIndex, 1) << "the taper saves' dialog is untouched";
+}
+
+TEST_F(ExportForSetBfreeChoice, WritesTheWindowsSetAndTellsWhatIsLeftAsComments)
+{
+    state.SelectedSet = kSet1961;
+    choice = folder / "organ.cfg";
+    EXPECT_EQ(ExportWindowSetForSetBfree(state),
+              "Set 1961 exported for setBfree to organ.cfg; 2 entries left as comments, since setBfree refuses "
+              "key 0 and bus 0: key 0 keeps setBfree's own taper, and the upper 16' is silent on keys 1 to 60");
+    const std::string text = ReadBytes(folder / "organ.cfg");
+    for (const char* part : {"ZR7 Tapering Designer ", "set 1961", "Files: Custom.csv, WiringData.csv",
+                             "setBfree -c organ.cfg", "# osc.taper.k0.b0.t13=0.400000",
+                             "# osc.taper.k1.b0.t14=0.400000\nosc.taper.k1.b2.t26=0.400000\n",
+                             "osc.taper.k64.b9.t13=0.400000\nosc.taper.k65.b9.t14=0.400000\n"
+                             "osc.taper.k65.b11.t26=0.400000\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST_F(ExportForSetBfreeChoice, AFileThatCannotBeWrittenIsAnError)
+{
+    WriteBytes(folder / "organ.cfg", "old");
+    choice = folder / "organ.cfg/x.cfg";
+    const std::string error = ErrorOf([&] { ExportWindowSetForSetBfree(state); });
+    EXPECT_EQ(error.rfind("Datei \"" + *choice + "\" kann nicht erstellt werden. ", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace zr7
