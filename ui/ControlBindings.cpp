@@ -44,6 +44,10 @@ void BindSlider(QScrollBar& bar, Slider& model, Actor actor)
     bar.setSingleStep(1);
     bar.setPageStep(1);
     bar.setTracking(true);
+    // A scroll bar's keys move its content, so Right lowers its value; as a
+    // slider, Right, Up and Page Up move toward "+", the maximum, as the
+    // label above it shows, and the wheel turned up does too.
+    bar.setInvertedControls(false);
     Attach(bar, model, [](QScrollBar& widget, Slider& slider) { widget.setValue(slider.Position()); });
     QObject::connect(&bar, &QScrollBar::valueChanged, [&model, actor](int value) {
         if (value != model.Position())

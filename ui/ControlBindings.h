@@ -21,7 +21,8 @@ namespace zr7 {
 // when the widget is destroyed; the model keeps its value.
 
 // A horizontal scroll bar used as a slider: steps of 1, the model's range,
-// and every step while the thumb is dragged sets the position.
+// and every step while the thumb is dragged sets the position. Right, Up,
+// Page Up and the wheel turned up raise the position, toward the maximum.
 void BindSlider(QScrollBar& bar, Slider& model, Actor actor);
 // A single-line field: each user edit sets the text.
 void BindEdit(QLineEdit& edit, EditField& model, Actor actor);
