@@ -703,13 +703,11 @@ void GridView::keyPressEvent(QKeyEvent* event)
         const QString typed = event->text();
         const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (!typed.isEmpty() && typed.front().isPrint() && !command) {
-            // Typing on a cell starts editing it with the typed text.
-            OpenEditor(false);
-            editor_->setText(typed);
-            const int col = editorCol_;
-            const int row = editorRow_;
-            const std::string value = typed.toStdString();
-            Act([this, col, row, &value] { table_.UserSetEditText(col, row, value); });
+            // Typing on a cell starts editing it with the typed text, typed
+            // over the cell's text: the editor's undo takes it back as the
+            // first insertion, and the edit reaches the cell as typing does.
+            OpenEditor(true);
+            editor_->insert(typed);
             return;
         }
     }
