@@ -1,56 +1,13 @@
-#include "ui/EditHistory.h"
+#include "application/EditHistory.h"
 
-#include <QUndoCommand>
+#include <algorithm>
 
 #include "core/CellTable.h"
 #include "core/Controls.h"
+#include "core/DesignerState.h"
+#include "core/TableLayout.h"
 
 namespace zr7 {
-
-// One step: the history before and after it. Pushing it runs nothing, since
-// the action it records has already run; undo and redo restore.
-class TableStep : public QUndoCommand {
-public:
-    TableStep(EditHistory& history, const QString& text, EditHistory::Point before, EditHistory::Point after,
-              Slider* slider, int mergeId)
-        : QUndoCommand(text),
-          history_(history),
-          before_(std::move(before)),
-          after_(std::move(after)),
-          slider_(slider),
-          mergeId_(mergeId)
-    {
-    }
-
-    int id() const override { return mergeId_; }
-
-    // Only steps of the same slider share an id: the later change extends
-    // this step.
-    bool mergeWith(const QUndoCommand* other) override
-    {
-        after_ = static_cast<const TableStep*>(other)->after_;
-        return true;
-    }
-
-    void undo() override { history_.Restore(before_, slider_); }
-
-    void redo() override
-    {
-        if (!pushed_) {
-            pushed_ = true;
-            return;
-        }
-        history_.Restore(after_, slider_);
-    }
-
-private:
-    EditHistory& history_;
-    EditHistory::Point before_;
-    EditHistory::Point after_;
-    Slider* slider_;
-    int mergeId_;
-    bool pushed_ = false;
-};
 
 namespace {
 
@@ -66,21 +23,64 @@ private:
     int& depth_;
 };
 
+bool SameTable(const std::shared_ptr<const TableContents>& a, const std::shared_ptr<const TableContents>& b)
+{
+    return a == b || (a && b && SameContents(*a, *b));
+}
+
+// The taper table's wiring: its counts and the columns before the sets,
+// which the taper calculation fills from them.
+bool SameWiring(const TableContents& a, const TableContents& b)
+{
+    if (a.RowCount != b.RowCount || a.FixedRows != b.FixedRows)
+        return false;
+    const size_t rows = std::max(a.Texts.size(), b.Texts.size());
+    for (int row = 0; static_cast<size_t>(row) < rows; ++row)
+        for (int col = 0; col < kFirstSetColumn; ++col)
+            if (a.Text(col, row) != b.Text(col, row))
+                return false;
+    return true;
+}
+
 }  // namespace
 
-EditHistory::EditHistory(CellTable& table, std::function<void()> refresh) : table_(table), refresh_(std::move(refresh))
+EditHistory::EditHistory(DesignerState& state, std::function<void()> refresh, size_t memoryLimit)
+    : state_(state), refresh_(std::move(refresh)), memoryLimit_(memoryLimit)
 {
 }
 
 EditHistory::~EditHistory() = default;
 
-EditHistory::Contents EditHistory::Capture()
+// ---- Capturing -----------------------------------------------------------------
+
+EditHistory::Contents EditHistory::CaptureLevels()
 {
-    TableContents contents = table_.Contents();
+    TableContents contents = state_.GeneratorTable.Contents();
     if (last_ && SameContents(*last_, contents))
         return last_;
     last_ = std::make_shared<const TableContents>(std::move(contents));
     return last_;
+}
+
+EditHistory::Point EditHistory::Capture(bool withLoadedTables)
+{
+    Point point;
+    point.Levels = CaptureLevels();
+    if (withLoadedTables) {
+        point.Wiring = std::make_shared<const TableContents>(state_.TaperTable.Contents());
+        point.Settings = std::make_shared<const TableContents>(state_.SettingsTable.Contents());
+    }
+    ControlValues& controls = point.Controls;
+    const std::vector<Slider*> sliders = state_.SettingsSliders();
+    for (size_t i = 0; i < controls.SliderPositions.size() && i < sliders.size(); ++i)
+        controls.SliderPositions[i] = sliders[i]->Position();
+    const std::vector<EditField*> fields = state_.SettingsFields();
+    for (size_t i = 0; i < controls.FieldTexts.size() && i < fields.size(); ++i)
+        controls.FieldTexts[i] = fields[i]->Text();
+    controls.FilterSwitch = state_.CheckBoxFilterCorr.Checked();
+    controls.LoadedFile = state_.LoadedFileField.Text();
+    controls.SettingsApplied = state_.SettingsApplied;
+    return point;
 }
 
 // ---- Gestures ----------------------------------------------------------------
@@ -101,9 +101,25 @@ void EditHistory::BeginDrag()
     Begin(drag_, GestureKind::Drag);
 }
 
+void EditHistory::DragMoved()
+{
+    if (drag_)
+        drag_->Moved = true;
+}
+
 void EditHistory::EndDrag()
 {
     End(drag_, false);
+}
+
+void EditHistory::BeginSliderPress()
+{
+    press_ = ++lastPress_;
+}
+
+void EditHistory::EndSliderPress()
+{
+    press_ = 0;
 }
 
 void EditHistory::Begin(std::optional<Gesture>& gesture, GestureKind kind)
@@ -111,7 +127,7 @@ void EditHistory::Begin(std::optional<Gesture>& gesture, GestureKind kind)
     if (gesture)
         return;
     RecordOpenGestures();
-    gesture = Gesture{kind, Capture()};
+    gesture = Gesture{kind, CaptureLevels()};
 }
 
 void EditHistory::End(std::optional<Gesture>& gesture, bool insideAnother)
@@ -136,76 +152,174 @@ void EditHistory::RecordOpenGestures()
 
 void EditHistory::RecordGesture(const Gesture& gesture)
 {
-    const Contents before = gesture.Before;
-    const Contents after = Capture();
-    Record(GestureText(gesture.Kind, *before, *after), before, after, true, false, SliderMove{});
+    RecordedStep step;
+    step.After = Capture(false);
+    step.Before = step.After;
+    step.Before.Levels = gesture.Before;
+    step.Text = GestureText(gesture, *step.After.Levels);
+    Record(std::move(step), true, false);
 }
 
-QString EditHistory::GestureText(GestureKind kind, const TableContents& before, const TableContents& after) const
+std::string EditHistory::GestureText(const Gesture& gesture, const TableContents& after) const
 {
-    const QString what = kind == GestureKind::CellEdit ? QStringLiteral("edit") : QStringLiteral("drag");
-    const std::optional<CellPosition> cell = FirstChangedCell(before, after);
+    std::string what = "edit";
+    if (gesture.Kind == GestureKind::Drag)
+        what = gesture.Moved ? "drag" : "level edit";
+    const std::optional<CellPosition> cell = FirstChangedCell(*gesture.Before, after);
     if (!cell)
         return what;
-    return QStringLiteral("%1 of TG %2, %3")
-        .arg(what)
-        .arg(cell->Row)
-        .arg(QString::fromStdString(after.Text(cell->Col, 0)));
+    return what + " of TG " + std::to_string(cell->Row) + ", " + after.Text(cell->Col, kHeaderRow);
 }
 
 // ---- Actions -----------------------------------------------------------------
 
-void EditHistory::RunStep(const QString& text, const std::function<void()>& action)
+void EditHistory::RunStep(const std::string& text, const std::function<void()>& action)
 {
-    RunLoadStep(text, [&] {
+    RunAction(text, false, [&] {
         action();
         return false;
     });
 }
 
-void EditHistory::RunLoadStep(const QString& text, const std::function<bool()>& load)
+void EditHistory::RunLoadStep(const std::string& text, const std::function<bool()>& load)
+{
+    RunAction(text, true, load);
+}
+
+void EditHistory::RunAction(const std::string& text, bool withLoadedTables, const std::function<bool()>& action)
 {
     RecordOpenGestures();
-    const Contents before = Capture();
+    RecordedStep step;
+    step.Text = text;
+    step.Before = Capture(withLoadedTables);
     bool loaded = false;
     {
         const Running running(running_);
-        loaded = load();
+        loaded = action();
     }
-    Record(text, before, Capture(), false, loaded, SliderMove{});
+    step.After = Capture(withLoadedTables);
+    // The loaded tables stay only in a step that changed them.
+    if (withLoadedTables && SameWiring(*step.Before.Wiring, *step.After.Wiring))
+        step.Before.Wiring = step.After.Wiring = nullptr;
+    if (withLoadedTables && SameTable(step.Before.Settings, step.After.Settings))
+        step.Before.Settings = step.After.Settings = nullptr;
+    Record(std::move(step), false, loaded);
 }
 
-void EditHistory::RunSliderStep(Slider& slider, int sliderId, const QString& text,
-                                const std::function<void()>& action)
+void EditHistory::RunSliderStep(Slider& slider, const std::string& text, const std::function<void()>& action)
 {
     RecordOpenGestures();
-    const Contents before = Capture();
-    const int positionBefore = slider.Position();
+    RecordedStep step;
+    step.Text = text;
+    step.Before = Capture(false);
     {
         const Running running(running_);
         action();
     }
-    Record(text, before, Capture(), false, false, SliderMove{&slider, sliderId, positionBefore});
+    step.After = Capture(false);
+    step.MovedSlider = &slider;
+    step.Press = press_;
+    step.LastChange = Clock::now();
+    Record(std::move(step), false, false);
 }
 
-void EditHistory::Record(const QString& text, const Contents& before, const Contents& after, bool manual, bool loaded,
-                         const SliderMove& move)
+// ---- Recording -----------------------------------------------------------------
+
+void EditHistory::Record(RecordedStep step, bool manual, bool loaded)
 {
-    const bool sliderMoved = move.Moved && move.Moved->Position() != move.PositionBefore;
-    if (sliderMoved || !(before == after || SameContents(*before, *after))) {
-        const Point from{before, move.PositionBefore, changed_};
-        const Point to{after, move.Moved ? move.Moved->Position() : 0, !loaded && (changed_ || manual)};
-        changed_ = to.Changed;
+    const Point& before = step.Before;
+    const Point& after = step.After;
+    const bool differs = !SameTable(before.Levels, after.Levels) || before.Wiring || before.Settings ||
+                         !(before.Controls == after.Controls);
+    if (differs) {
+        step.Before.Changed = changed_;
+        step.After.Changed = !loaded && (changed_ || manual);
+        changed_ = step.After.Changed;
+        // Open gestures go on from what this step left.
         if (edit_)
-            edit_->Before = after;
+            edit_->Before = step.After.Levels;
         if (drag_)
-            drag_->Before = after;
-        stack_.push(new TableStep(*this, text, from, to, move.Moved, move.Moved ? move.Id : -1));
+            drag_->Before = step.After.Levels;
+        Push(std::move(step));
     }
     if (loaded) {
         changed_ = false;
-        stack_.setClean();
+        saved_ = index_;
+        topExtendable_ = false;
     }
+}
+
+bool EditHistory::ExtendsTop(const RecordedStep& step) const
+{
+    if (!topExtendable_ || !step.MovedSlider || steps_.empty())
+        return false;
+    const RecordedStep& top = steps_.back();
+    if (top.MovedSlider != step.MovedSlider || top.Press != step.Press)
+        return false;
+    return step.Press != 0 || step.LastChange - top.LastChange < kSliderBurstGap;
+}
+
+void EditHistory::Push(RecordedStep step)
+{
+    const bool extends = ExtendsTop(step);
+    topExtendable_ = step.MovedSlider != nullptr;
+    // The steps that redo would have taken are gone.
+    while (steps_.size() > index_) {
+        heldBytes_ -= steps_.back().Bytes;
+        steps_.pop_back();
+    }
+    if (saved_ && *saved_ > index_)
+        saved_.reset();
+
+    if (extends) {
+        RecordedStep& top = steps_.back();
+        top.After = std::move(step.After);
+        top.LastChange = step.LastChange;
+        heldBytes_ -= top.Bytes;
+        top.Bytes = BytesOf(top, steps_.size() > 1 ? &steps_[steps_.size() - 2] : nullptr);
+        heldBytes_ += top.Bytes;
+    } else {
+        step.Bytes = BytesOf(step, steps_.empty() ? nullptr : &steps_.back());
+        heldBytes_ += step.Bytes;
+        steps_.push_back(std::move(step));
+        index_ = steps_.size();
+    }
+    DropOldestBeyondLimit();
+}
+
+void EditHistory::DropOldestBeyondLimit()
+{
+    size_t dropped = 0;
+    while (heldBytes_ > memoryLimit_ && steps_.size() - dropped > 1 && dropped < index_) {
+        heldBytes_ -= steps_[dropped].Bytes;
+        ++dropped;
+    }
+    if (dropped == 0)
+        return;
+    steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    index_ -= dropped;
+    if (saved_)
+        saved_ = *saved_ >= dropped ? std::optional<size_t>(*saved_ - dropped) : std::nullopt;
+    // The new oldest step alone holds what it shared with the dropped one.
+    RecordedStep& oldest = steps_.front();
+    heldBytes_ -= oldest.Bytes;
+    oldest.Bytes = BytesOf(oldest, nullptr);
+    heldBytes_ += oldest.Bytes;
+}
+
+size_t EditHistory::BytesOf(const RecordedStep& step, const RecordedStep* previous) const
+{
+    // A table is counted where it is first held: the step before holds what
+    // this step started from whenever nothing changed in between.
+    const auto own = [](const Contents& table, const Contents& heldBefore) {
+        return table && table != heldBefore ? MemoryBytes(*table) : 0;
+    };
+    size_t bytes = sizeof(RecordedStep) + step.Text.capacity();
+    for (const auto part : {&Point::Levels, &Point::Wiring, &Point::Settings}) {
+        bytes += own(step.Before.*part, previous ? previous->After.*part : nullptr);
+        bytes += own(step.After.*part, step.Before.*part);
+    }
+    return bytes;
 }
 
 // ---- Saving, undo and redo ---------------------------------------------------
@@ -213,30 +327,63 @@ void EditHistory::Record(const QString& text, const Contents& before, const Cont
 void EditHistory::MarkSaved()
 {
     changed_ = false;
-    stack_.setClean();
+    saved_ = index_;
+    topExtendable_ = false;
 }
 
 bool EditHistory::Changed() const
 {
-    return changed_ && !stack_.isClean();
+    return changed_ && saved_ != index_;
 }
 
-QString EditHistory::Step(bool back)
+std::string EditHistory::StepText(bool back) const
 {
-    if (back ? !stack_.canUndo() : !stack_.canRedo())
+    if (back)
+        return index_ > 0 ? steps_[index_ - 1].Text : std::string();
+    return index_ < steps_.size() ? steps_[index_].Text : std::string();
+}
+
+std::string EditHistory::Step(bool back)
+{
+    if (back ? index_ == 0 : index_ == steps_.size())
         return {};
-    const QString text = back ? stack_.undoText() : stack_.redoText();
-    back ? stack_.undo() : stack_.redo();
+    const size_t at = back ? --index_ : index_++;
+    const RecordedStep& step = steps_[at];
+    const std::string text = step.Text;
+    back ? Restore(step.Before, step.After) : Restore(step.After, step.Before);
     return text;
 }
 
-void EditHistory::Restore(const Point& point, Slider* slider)
+void EditHistory::Restore(const Point& target, const Point& other)
 {
-    table_.RestoreContents(*point.Table);
-    if (slider)
-        slider->RestorePosition(point.SliderPosition);
-    changed_ = point.Changed;
-    last_ = point.Table;
+    topExtendable_ = false;
+    state_.GeneratorTable.RestoreContents(*target.Levels);
+    if (target.Wiring)
+        state_.TaperTable.RestoreContents(*target.Wiring);
+    if (target.Settings)
+        state_.SettingsTable.RestoreContents(*target.Settings);
+
+    // Only the controls that the step changed: what the user set since
+    // outside any step stays.
+    const ControlValues& to = target.Controls;
+    const ControlValues& from = other.Controls;
+    const std::vector<Slider*> sliders = state_.SettingsSliders();
+    for (size_t i = 0; i < to.SliderPositions.size() && i < sliders.size(); ++i)
+        if (to.SliderPositions[i] != from.SliderPositions[i])
+            sliders[i]->RestorePosition(to.SliderPositions[i]);
+    const std::vector<EditField*> fields = state_.SettingsFields();
+    for (size_t i = 0; i < to.FieldTexts.size() && i < fields.size(); ++i)
+        if (to.FieldTexts[i] != from.FieldTexts[i])
+            fields[i]->RestoreText(to.FieldTexts[i]);
+    if (to.FilterSwitch != from.FilterSwitch)
+        state_.CheckBoxFilterCorr.RestoreChecked(to.FilterSwitch);
+    if (to.LoadedFile != from.LoadedFile)
+        state_.LoadedFileField.RestoreText(to.LoadedFile);
+    if (to.SettingsApplied != from.SettingsApplied)
+        state_.SettingsApplied = to.SettingsApplied;
+
+    changed_ = target.Changed;
+    last_ = target.Levels;
     if (edit_)
         edit_->Before = last_;
     if (drag_)

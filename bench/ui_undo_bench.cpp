@@ -1,5 +1,6 @@
 // Speed of undo and redo and of recording steps, with the real window
-// attached (offscreen), started on the sample working folder.
+// attached (offscreen), started on the sample working folder; and the
+// memory a step holds, from the sample table to 91,000 rows.
 
 #include <QApplication>
 #include <QKeySequence>
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "OffscreenMain.h"
+#include "SampleTables.h"
+#include "application/EditHistory.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerForm.h"
 
@@ -81,6 +84,30 @@ void BM_UndoRedo(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
+
+// A cell edit recorded as a step on a table of the given number of TG rows:
+// the copy of the table it holds, and how many such steps the history keeps
+// within its memory limit.
+void BM_CellEditStepRecorded(benchmark::State& bench)
+{
+    DesignerState state;
+    bench::LoadSampleTables(state);
+    bench::RepeatRows(state.GeneratorTable, static_cast<int>(bench.range(0)));
+    EditHistory history(state, nullptr);
+    int n = 0;
+    for (auto _ : bench) {
+        history.BeginCellEdit();
+        ++n;
+        state.GeneratorTable.SetCell(3, 1 + n % 50, std::to_string(n));
+        history.EndCellEdit();
+    }
+    // The newest step alone: one table beyond the one it started from.
+    bench.counters["MB_per_step"] =
+        static_cast<double>(MemoryBytes(state.GeneratorTable.Contents())) / (1024.0 * 1024.0);
+    bench.counters["steps_kept"] = static_cast<double>(history.StepCount());
+    bench.counters["MB_held"] = static_cast<double>(history.HeldBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_CellEditStepRecorded)->Arg(91)->Arg(10000)->Arg(91000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,20 +33,34 @@ void EditField::SetText(const std::string& text)
 {
     if (text == text_)
         return;
-    text_ = text;
-    Tell();
+    RestoreText(text);
     if (OnChange)
         OnChange();
+}
+
+void EditField::RestoreText(const std::string& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    Tell();
 }
 
 void CheckBox::SetChecked(bool checked)
 {
     if (checked == checked_)
         return;
-    checked_ = checked;
-    Tell();
+    RestoreChecked(checked);
     if (OnClick)
         OnClick();
+}
+
+void CheckBox::RestoreChecked(bool checked)
+{
+    if (checked == checked_)
+        return;
+    checked_ = checked;
+    Tell();
 }
 
 void ComboBox::SetItemIndex(int index)

@@ -62,6 +62,8 @@ public:
     // Stored only if it differs; then OnChange runs. A user's typing goes the
     // same way.
     void SetText(const std::string& text);
+    // Puts back an earlier text without running OnChange.
+    void RestoreText(const std::string& text);
 
     std::function<void()> OnChange;
 
@@ -74,6 +76,8 @@ public:
     bool Checked() const { return checked_; }
     // OnClick runs if the state changed; a user's click goes the same way.
     void SetChecked(bool checked);
+    // Puts back an earlier state without running OnClick.
+    void RestoreChecked(bool checked);
 
     std::function<void()> OnClick;
 

@@ -37,6 +37,19 @@ std::optional<CellPosition> FirstChangedCell(const TableContents& a, const Table
     return std::nullopt;
 }
 
+size_t MemoryBytes(const TableContents& contents)
+{
+    static const size_t inPlace = std::string().capacity();
+    size_t bytes = sizeof(TableContents) + contents.Texts.capacity() * sizeof(std::vector<std::string>);
+    for (const std::vector<std::string>& row : contents.Texts) {
+        bytes += row.capacity() * sizeof(std::string);
+        for (const std::string& text : row)
+            if (text.capacity() > inPlace)
+                bytes += text.capacity() + 1;
+    }
+    return bytes;
+}
+
 bool SameContents(const TableContents& a, const TableContents& b)
 {
     return a.RowCount == b.RowCount && a.FixedRows == b.FixedRows && !FirstChangedCell(a, b);

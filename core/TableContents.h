@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct CellPosition {
     int Col = 0;
     int Row = 0;
 };
+
+// The memory the copy holds: its vectors and the texts too long to be kept
+// inside their string.
+size_t MemoryBytes(const TableContents& contents);
 
 // The first cell, row by row, whose text differs; none when only the counts
 // differ or nothing does.

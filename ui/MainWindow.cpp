@@ -17,13 +17,15 @@
 #include <QTabWidget>
 #include <initializer_list>
 
+#include "application/EditHistory.h"
 #include "calc/NumberText.h"
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
-#include "ui/EditHistory.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
+#include "ui/HistoryMenu.h"
+#include "ui/PressWatcher.h"
 #include "ui/DesignerForm.h"
 #include "ui/QtText.h"
 
@@ -44,7 +46,7 @@ void ShowErrorBox(QWidget* parent, const std::string& caption, const std::string
 MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     : QWidget(parent),
       form_(form),
-      history_(std::make_unique<EditHistory>(form.State.GeneratorTable,
+      history_(std::make_unique<EditHistory>(form.State,
                                              [this] { form_.Act([this] { form_.RefreshRestoredLevels(); }); }))
 {
     setWindowTitle(ToQt("ZR7 Tapering Designer"));
@@ -80,7 +82,8 @@ void MainWindow::BindModels()
 {
     DesignerState& s = form_.State;
     const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
-    // Each slider's changes are steps of the history, told apart by its place here.
+    // Each slider's changes are steps of the history: one per press, or per
+    // burst of keys.
     const struct {
         QScrollBar* widget;
         const char* label;
@@ -90,16 +93,20 @@ void MainWindow::BindModels()
         {widgets_.Sliders[2], "Range 1961", &s.Range1961},  {widgets_.Sliders[3], "Variance 1961", &s.Variance1961},
         {widgets_.Sliders[4], "Range Recap", &s.RangeRecap}, {widgets_.Sliders[5], "Variance Recap", &s.VarianceRecap},
     };
-    int sliderId = 0;
     for (const auto& slider : sliders) {
-        const QString text = QStringLiteral("move of ") + ToQt(slider.label);
+        const std::string text = std::string("move of ") + slider.label;
         Slider* model = slider.model;
-        const Actor recorded = [this, model, id = sliderId++, text](const std::function<void()>& action) {
+        const Actor recorded = [this, model, text](const std::function<void()>& action) {
             bool done = false;
-            history_->RunSliderStep(*model, id, text, [&] { done = form_.Act(action); });
+            history_->RunSliderStep(*model, text, [&] { done = form_.Act(action); });
+            // An error box takes the release of the press that moved it.
+            if (!done)
+                history_->EndSliderPress();
             return done;
         };
         BindSlider(*slider.widget, *model, recorded);
+        WatchPresses(
+            *slider.widget, [this] { history_->BeginSliderPress(); }, [this] { history_->EndSliderPress(); });
     }
 
     const std::pair<QLineEdit*, EditField*> edits[] = {
@@ -139,6 +146,8 @@ void MainWindow::BindForm()
 
     form_.Graph.OnShow = [this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); };
     widgets_.DrawingBox->OnMouseMove = [this](bool leftHeld, int x, int y) {
+        if (leftHeld && widgets_.DrawingBox->ButtonsHeld())
+            history_->DragMoved();
         if (!form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); }) &&
             widgets_.DrawingBox->ButtonsHeld()) {
             // The error box ends the drag: it takes the button's release.
@@ -175,17 +184,17 @@ void MainWindow::BindHistory()
         connect(button, &QPushButton::clicked, this, std::move(run));
     };
     onClick(widgets_.ResetDefaults, [this] {
-        history_->RunLoadStep(QStringLiteral("Reset Default"),
+        history_->RunLoadStep("Reset Default",
                               [this] { return form_.Act([this] { form_.ButtonResetDefaultsClick(); }); });
     });
     onClick(widgets_.LoadCustom, [this] {
-        history_->RunLoadStep(QStringLiteral("Load Custom"), [this] {
+        history_->RunLoadStep("Load Custom", [this] {
             bool loaded = false;
             return form_.Act([this, &loaded] { loaded = form_.ButtonLoadCustomClick(); }) && loaded;
         });
     });
     onClick(widgets_.CalcTaper, [this] {
-        history_->RunStep(QStringLiteral("Apply"), [this] { form_.Act([this] { form_.ButtonCalcTaperClick(); }); });
+        history_->RunStep("Apply", [this] { form_.Act([this] { form_.ButtonCalcTaperClick(); }); });
     });
     onClick(widgets_.SaveCustom, [this] { SaveCustom(); });
 
@@ -200,6 +209,17 @@ void MainWindow::BindHistory()
     shortcut(Qt::CTRL | Qt::Key_Z, true);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, false);
     shortcut(Qt::CTRL | Qt::Key_Y, false);
+
+    // The grids and the graph offer the next steps in their context menu.
+    for (QWidget* widget : {static_cast<QWidget*>(widgets_.GeneratorGrid), static_cast<QWidget*>(widgets_.TaperGrid),
+                            static_cast<QWidget*>(widgets_.DrawingBox)}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint& pos) { OfferHistoryMenu(*widget, pos); });
+    }
+    noteHold_.setSingleShot(true);
+    noteHold_.setInterval(kNoteHoldMs);
+    connect(&noteHold_, &QTimer::timeout, this, [this] { widgets_.StatusBar->showMessage(hintUnderPointer_); });
 
     AskToSaveChanges = [this] { return AskAboutUnsavedChanges(this); };
 }
@@ -221,14 +241,35 @@ void MainWindow::StepThroughHistory(bool back)
         back ? edit->undo() : edit->redo();
         return;
     }
+    TakeHistoryStep(back);
+}
+
+void MainWindow::TakeHistoryStep(bool back)
+{
     // While a point is dragged the graph writes levels: no step goes back.
     if (widgets_.DrawingBox->ButtonsHeld())
         return;
     // An edit in progress is finished first, so that it is a step of its own.
     widgets_.GeneratorGrid->CloseEditor();
-    const QString text = history_->Step(back);
-    if (!text.isEmpty())
-        widgets_.StatusBar->showMessage((back ? QStringLiteral("Undo: ") : QStringLiteral("Redo: ")) + text);
+    const std::string text = history_->Step(back);
+    if (text.empty())
+        ShowHeldNote(back ? QStringLiteral("Nothing to undo") : QStringLiteral("Nothing to redo"));
+    else
+        ShowHeldNote((back ? QStringLiteral("Undo: ") : QStringLiteral("Redo: ")) + ToQt(text));
+}
+
+void MainWindow::OfferHistoryMenu(QWidget& widget, const QPoint& pos)
+{
+    DrawingBoxWidget* box = widgets_.DrawingBox;
+    if (&widget == box && box->ButtonsHeld()) {
+        // No menu in the middle of a drag; a press of another button alone
+        // ends at the menu, which takes its release.
+        if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+            return;
+        box->ForgetHeldButtons();
+        history_->EndDrag();
+    }
+    ShowHistoryMenu(widget, widget.mapToGlobal(pos), *history_, [this](bool back) { TakeHistoryStep(back); });
 }
 
 bool MainWindow::SaveCustom()
@@ -293,11 +334,19 @@ void MainWindow::ShowNote(const QString& note)
     widgets_.StatusBar->showMessage(note);
 }
 
+void MainWindow::ShowHeldNote(const QString& note)
+{
+    widgets_.StatusBar->showMessage(note);
+    noteHold_.start();
+}
+
 void MainWindow::ShowHint(const QWidget* widget)
 {
-    const QString hint = HintFor(widget);
-    if (hint != widgets_.StatusBar->currentMessage())
-        widgets_.StatusBar->showMessage(hint);
+    hintUnderPointer_ = HintFor(widget);
+    if (noteHold_.isActive())
+        return;
+    if (hintUnderPointer_ != widgets_.StatusBar->currentMessage())
+        widgets_.StatusBar->showMessage(hintUnderPointer_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     QString StatusText() const;
     // Shows a note in the status bar until the first hint replaces it.
     void ShowNote(const QString& note);
+    // How long the status bar keeps the name of a step undone or redone
+    // before the hints take it back.
+    static constexpr int kNoteHoldMs = 3000;
 
     // Asked when the window closes while the generator table has unsaved
     // manual changes; bound to the real question box, tests bind a fake.
@@ -53,17 +57,25 @@ private:
     void BindForm();
     void BindHistory();
     void ShowHint(const QWidget* widget);
+    // Shows a note that no hint replaces for kNoteHoldMs.
+    void ShowHeldNote(const QString& note);
 
     // Ctrl+Z (back) and Ctrl+Shift+Z or Ctrl+Y: a text editor with the focus
-    // undoes or redoes its own text; elsewhere the generator table's history
-    // goes one step back or forth, and the status bar says which step.
+    // undoes or redoes its own text; elsewhere the history takes a step.
     void StepThroughHistory(bool back);
+    // The history goes one step back or forth, and the status bar says
+    // which step, or that there is none.
+    void TakeHistoryStep(bool back);
+    // The context menu of a grid or the graph, at pos in its coordinates.
+    void OfferHistoryMenu(QWidget& widget, const QPoint& pos);
     // "Save Custom"; true when the file was written.
     bool SaveCustom();
 
     DesignerForm& form_;
     std::unique_ptr<EditHistory> history_;
     WindowWidgets widgets_;
+    QTimer noteHold_;
+    QString hintUnderPointer_;
 };
 
 }  // namespace zr7

@@ -3,15 +3,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "core/ErrorBox.h"
 
 namespace zr7 {
 
 UnsavedChoice AskAboutUnsavedChanges(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                    QStringLiteral("The generator table has changes that have not been saved."), QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, parent ? parent->window()->windowTitle() : QString(),
+                    QStringLiteral("Save the changed generator levels before closing?"), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* save = box.addButton(QString::fromUtf8("Save Custom\u2026"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);

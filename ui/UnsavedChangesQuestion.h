@@ -8,9 +8,9 @@ namespace zr7 {
 // changes of the generator table.
 enum class UnsavedChoice { SaveCustom, Discard, Cancel };
 
-// Asks, modal over the window: "The generator table has changes that have not
-// been saved." with the buttons "Save Custom…", "Discard" and "Cancel". Escape
-// and closing the box are "Cancel".
+// Asks, modal over the window and with its title: "Save the changed generator
+// levels before closing?" with the buttons "Save Custom…", "Discard" and
+// "Cancel". Escape and closing the box are "Cancel".
 UnsavedChoice AskAboutUnsavedChanges(QWidget* parent);
 
 }  // namespace zr7

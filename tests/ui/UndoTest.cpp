@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 #include <cctype>
 #include <filesystem>
 
+#include "application/EditHistory.h"
 #include "calc/NumberText.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/DrawingBoxWidget.h"
@@ -111,6 +118,89 @@ protected:
 
     void Click(const char* button) { Child<QPushButton>(button)->click(); }
 
+    // A field's text replaced by typing.
+    void TypeInto(const char* field, const QString& text)
+    {
+        auto* edit = Child<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // The centre of a part of a slider: its thumb or the arrow that raises it.
+    static QPoint SliderPart(const QScrollBar* bar, QStyle::SubControl part)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.state |= QStyle::State_Horizontal;
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    }
+
+    static void SliderMouse(QScrollBar* bar, QEvent::Type type, QPoint pos, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, pos, bar->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    }
+
+    // A context menu's item: its text, whether it is enabled, its first key.
+    struct MenuItem {
+        std::string text;
+        bool enabled;
+        std::string keys;
+        bool operator==(const MenuItem&) const = default;
+        friend void PrintTo(const MenuItem& item, std::ostream* out)
+        {
+            *out << '"' << item.text << "\" " << (item.enabled ? "enabled " : "disabled ") << item.keys;
+        }
+    };
+    using MenuItems = std::vector<MenuItem>;
+    struct Place {
+        QWidget* widget;
+        QPoint pos;
+    };
+
+    // The items of the menu that a right click at the place opens; the item
+    // whose text starts with choose is chosen, else the menu is closed.
+    MenuItems MenuAt(const Place& at, const QString& choose = {})
+    {
+        MenuItems items;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                items.push_back({action->text().toStdString(), action->isEnabled(),
+                                 action->shortcut().toString().toStdString()});
+                if (!choose.isEmpty() && action->text().startsWith(choose))
+                    chosen = action;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        // The right button's press, then the menu's request, as the desktop
+        // sends them; the menu takes the release.
+        QTest::mousePress(at.widget, Qt::RightButton, Qt::NoModifier, at.pos);
+        QWidget* target = at.widget->childAt(at.pos) ? at.widget->childAt(at.pos) : at.widget;
+        const QPoint pos = target->mapFrom(at.widget, at.pos);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &request);
+        EXPECT_FALSE(items.empty()) << "a menu opened";
+        // The offscreen desktop leaves no window active after a popup.
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return items;
+    }
+
     // "Load Custom" picks this file in the open dialog.
     void LoadCustom(const std::string& path)
     {
@@ -203,7 +293,7 @@ TEST_F(UndoTest, EachKindOfStepIsUndoneAndRedoneWithTheTaperTableAndGraphFollowi
     const Step steps[] = {
         {"cell edit", [&] { TypeIntoCell(3, 10, "12.5"); }, "edit of TG 10, 1955"},
         {"drag", [&] { DragPoint(20, {60, 90, 120}); }, "drag of TG 20, 1955"},
-        {"click on the graph", [&] { DragPoint(30, {}); }, "drag of TG 30, 1955"},
+        {"click on the graph", [&] { DragPoint(30, {}); }, "level edit of TG 30, 1955"},
         {"two moves of a slider",
          [&] {
              auto* range = Child<QScrollBar>("Range1955");
@@ -239,13 +329,30 @@ TEST_F(UndoTest, EachKindOfStepIsUndoneAndRedoneWithTheTaperTableAndGraphFollowi
     }
     EXPECT_TRUE(errors_.empty());
 
-    // Back through all of them to the start, then a hint replaces the word.
+    // Back through all of them to the start.
     for (size_t i = 0; i < std::size(steps); ++i)
         Undo();
     ExpectShown(start, "Undo: edit of TG 10, 1955", "all undone");
+}
+
+// The status bar keeps the step's name a while, also with the pointer moving
+// over a control, and says when there is no step.
+TEST_F(UndoTest, TheStatusBarNamesTheStepForAWhileOrSaysThereIsNone)
+{
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Nothing to undo");
+    RedoY();
+    EXPECT_EQ(window_->StatusText(), "Nothing to redo");
+
+    TypeIntoCell(3, 10, "12.5");
+    Undo();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(Child("Label6"), &enter);
-    EXPECT_EQ(window_->StatusText(), "");
+    QApplication::sendEvent(Child("Range1955"), &enter);
+    EXPECT_EQ(window_->StatusText(), "Undo: edit of TG 10, 1955");
+    const QString hint = MainWindow::OwnHint(Child("Range1955"));
+    ASSERT_FALSE(hint.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->StatusText() == hint; }, MainWindow::kNoteHoldMs + 2000))
+        << "then the hint of the control under the pointer";
 }
 
 // A row count restored below the current row moves the current cell into the
@@ -381,6 +488,204 @@ TEST_F(UndoTest, SaveCustomAfterUndoingAnEditWritesTheBytesOfBefore)
     EXPECT_TRUE(errors_.empty());
 }
 
+// "Reset Default" sets the sliders, the scale fields, the filter factor and
+// switch from the settings file: undone, all of them are back with the
+// table, so that "Save All" and the settings file written at close give the
+// bytes of before; redone, those of after.
+TEST_F(UndoTest, AResetUndoneAndRedonePutsBackEverythingItSet)
+{
+    const std::string settingsFile = ReadBytes(Here("ZR75_tapering.ini"));
+    Child<QScrollBar>("Range1961")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Child<QScrollBar>("VarianceRecap")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    TypeInto("EditScale2", "0.8");
+    Child<QTabWidget>("PageControl1")->setCurrentIndex(kPageTaperingLevels);
+    TypeInto("EditFilterFac", "0.9");
+    Child<QCheckBox>("CheckBoxFilterCorr")->click();
+    ASSERT_TRUE(state_.CheckBoxFilterCorr.Checked());
+
+    // What "Save All" writes and what closing stores; the settings file on
+    // disk is put back for the reset to read.
+    struct Written {
+        std::vector<std::string> tapers;
+        std::string settings;
+    };
+    const auto written = [&] {
+        Click("Button5");
+        Written files;
+        for (const char* name : {"taper1.dat", "taper2.dat", "taper3.dat", "taper4.dat"})
+            files.tapers.push_back(ReadBytes(Here(name)));
+        form_.FormDestroy();
+        files.settings = ReadBytes(Here("ZR75_tapering.ini"));
+        WriteBytes(Here("ZR75_tapering.ini"), settingsFile);
+        return files;
+    };
+    // What the controls show.
+    const auto shown = [&] {
+        QStringList values;
+        for (const char* slider : {"Range1955", "Variance1955", "Range1961", "Variance1961", "RangeRecap",
+                                   "VarianceRecap"})
+            values << QString::number(Child<QScrollBar>(slider)->value());
+        for (const char* field : {"EditScale1", "EditScale2", "EditScale3", "EditScale4", "EditFilterFac"})
+            values << Child<QLineEdit>(field)->text();
+        values << QString::number(Child<QCheckBox>("CheckBoxFilterCorr")->isChecked());
+        return values.join(' ').toStdString();
+    };
+    const Written before = written();
+    const std::string shownBefore = shown();
+    Click("ButtonResetDefaults");
+    const Written after = written();
+    const std::string shownAfter = shown();
+    ASSERT_NE(after.tapers, before.tapers);
+    ASSERT_NE(after.settings, before.settings);
+
+    Child("StringGridGeneratorLevels")->setFocus();
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Undo: Reset Default");
+    EXPECT_EQ(shown(), shownBefore);
+    const Written undone = written();
+    EXPECT_EQ(undone.tapers, before.tapers);
+    EXPECT_EQ(undone.settings, before.settings);
+
+    RedoY();
+    EXPECT_EQ(shown(), shownAfter);
+    const Written redone = written();
+    EXPECT_EQ(redone.tapers, after.tapers);
+    EXPECT_EQ(redone.settings, after.settings);
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A reset or load that leaves the table as it was is still a step when it
+// sets anything else. Undone, it puts back only what it set, and the memo
+// names the file loaded before.
+TEST_F(UndoTest, AResetOrLoadIsAStepWhenItSetsAnything)
+{
+    WriteBytes(Here("same.csv"), Sample("GeneratorLevels.csv"));
+    LoadCustom(Here("same.csv"));
+    TypeInto("EditScale3", "0.5");
+    Click("ButtonResetDefaults");
+    ASSERT_EQ(state_.EditScale3.Text(), "1");
+    ASSERT_EQ(state_.LoadedFileField.Text(), "GeneratorLevels.csv");
+
+    Child("StringGridGeneratorLevels")->setFocus();
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Undo: Reset Default");
+    EXPECT_EQ(Child<QLineEdit>("EditScale3")->text(), "0.5");
+    EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText().toStdString(), Here("same.csv"));
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Undo: Load Custom");
+    EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), "GeneratorLevels.csv");
+    EXPECT_EQ(state_.EditScale3.Text(), "0.5") << "the load did not set it";
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Nothing to undo");
+}
+
+// One press on a slider, on an arrow or the thumb, is one step however far
+// it moves; so is a burst of keys. Separate presses are separate steps.
+TEST_F(UndoTest, EachSliderGestureIsAStep)
+{
+    auto* range = Child<QScrollBar>("Range1955");
+    const int start = range->value();
+    const QPoint arrow = SliderPart(range, QStyle::SC_ScrollBarAddLine);
+    for (int click = 0; click < 2; ++click) {
+        SliderMouse(range, QEvent::MouseButtonPress, arrow, Qt::LeftButton);
+        SliderMouse(range, QEvent::MouseButtonRelease, arrow, Qt::NoButton);
+    }
+    ASSERT_EQ(range->value(), start + 2);
+    const QPoint thumb = SliderPart(range, QStyle::SC_ScrollBarSlider);
+    SliderMouse(range, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+    for (int dx : {10, 20, 30})
+        SliderMouse(range, QEvent::MouseMove, thumb + QPoint(dx, 0), Qt::LeftButton);
+    SliderMouse(range, QEvent::MouseButtonRelease, thumb + QPoint(30, 0), Qt::NoButton);
+    const int dragged = range->value();
+    ASSERT_GT(dragged, start + 3);
+    range->setFocus();
+    Key(Qt::Key_Right, Qt::NoModifier);
+    Key(Qt::Key_Right, Qt::NoModifier);
+    QTest::qWait(static_cast<int>(kSliderBurstGap.count()) + 200);
+    Key(Qt::Key_Right, Qt::NoModifier);
+    ASSERT_EQ(range->value(), dragged + 3);
+
+    for (int expected : {dragged + 2, dragged, start + 2, start + 1, start}) {
+        Undo();
+        EXPECT_EQ(range->value(), expected);
+        EXPECT_EQ(state_.Range1955.Position(), expected);
+    }
+    EXPECT_EQ(window_->StatusText(), "Undo: move of Range 1955");
+    EXPECT_TRUE(errors_.empty());
+}
+
+// The keys move a slider toward the end of its "-  0 +" label that they
+// point to: Right, Up and Page Up toward "+", its maximum.
+TEST_F(UndoTest, KeysMoveASliderTheWayItsLabelShows)
+{
+    auto* range = Child<QScrollBar>("Range1961");
+    range->setFocus();
+    const struct {
+        Qt::Key key;
+        int move;
+    } keys[] = {{Qt::Key_Right, 1}, {Qt::Key_Left, -1},  {Qt::Key_Up, 1},
+                {Qt::Key_Down, -1}, {Qt::Key_PageUp, 1}, {Qt::Key_PageDown, -1}};
+    for (const auto& press : keys) {
+        const int before = state_.Range1961.Position();
+        Key(press.key, Qt::NoModifier);
+        EXPECT_EQ(state_.Range1961.Position(), before + press.move) << QKeySequence(press.key).toString().toStdString();
+    }
+    Key(Qt::Key_End, Qt::NoModifier);
+    EXPECT_EQ(state_.Range1961.Position(), 150);
+    Key(Qt::Key_Home, Qt::NoModifier);
+    EXPECT_EQ(state_.Range1961.Position(), 25);
+}
+
+// A right click on either level grid or on the graph offers the next steps
+// with their keys; the graph's right click sets no level and leaves no
+// press behind.
+TEST_F(UndoTest, TheContextMenusOfferTheNextSteps)
+{
+    const TableContents start = state_.GeneratorTable.Contents();
+    const Place graph{Box(), QPoint(TgToGraphX(30), 100)};
+    EXPECT_EQ(MenuAt(graph), (MenuItems{{"Undo", false, "Ctrl+Z"}, {"Redo", false, "Ctrl+Shift+Z"}}));
+    EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), start)) << "no level set";
+
+    TypeIntoCell(3, 5, "12.5");
+    TypeIntoCell(3, 6, "13.5");
+    Undo();
+    const Place grid{Grid(), Grid()->CellRect(4, 8).center()};
+    EXPECT_EQ(MenuAt(grid), (MenuItems{{"Undo edit of TG 5, 1955", true, "Ctrl+Z"},
+                                       {"Redo edit of TG 6, 1955", true, "Ctrl+Shift+Z"}}));
+
+    Child<QTabWidget>("PageControl1")->setCurrentIndex(kPageTaperingLevels);
+    auto* taper = Child<GridView>("StringGridTaperLevels");
+    MenuAt({taper, taper->CellRect(4, 8).center()}, "Undo");
+    EXPECT_EQ(window_->StatusText(), "Undo: edit of TG 5, 1955");
+    EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), start));
+    MenuAt(graph, "Redo");
+    EXPECT_EQ(window_->StatusText(), "Redo: edit of TG 5, 1955");
+    EXPECT_EQ(state_.GeneratorTable.Cell(3, 5), "12.5");
+
+    EXPECT_FALSE(Box()->ButtonsHeld());
+    Undo();
+    EXPECT_EQ(window_->StatusText(), "Undo: edit of TG 5, 1955");
+    EXPECT_TRUE(errors_.empty());
+}
+
+// The character that starts an edit on a cell is the editor's first
+// undoable insertion: the editor's undo takes the typing back to the
+// cell's text.
+TEST_F(UndoTest, TheFirstTypedCharacterOfAnEditIsUndoneInTheEditor)
+{
+    ClickCell(4, 9);
+    const std::string before = state_.GeneratorTable.Cell(4, 9);
+    QTest::keyClicks(Grid(), "7");
+    ASSERT_TRUE(Grid()->EditorOpen());
+    QTest::keyClicks(Grid()->Editor(), "5");
+    ASSERT_EQ(state_.GeneratorTable.Cell(4, 9), "75");
+    Undo();
+    EXPECT_EQ(Grid()->Editor()->text().toStdString(), before);
+    EXPECT_EQ(state_.GeneratorTable.Cell(4, 9), before);
+    RedoY();
+    EXPECT_EQ(state_.GeneratorTable.Cell(4, 9), "75");
+}
+
 // The real question box: its texts and buttons.
 TEST_F(WindowTest, TheCloseQuestionAsksWithItsThreeButtons)
 {
@@ -397,7 +702,7 @@ TEST_F(WindowTest, TheCloseQuestionAsksWithItsThreeButtons)
     });
     EXPECT_EQ(AskAboutUnsavedChanges(window_.get()), UnsavedChoice::Cancel);
     seen.sort();
-    QStringList expected{"ZR7 Tapering/TG Editor", "The generator table has changes that have not been saved.",
+    QStringList expected{"ZR7 Tapering Designer", "Save the changed generator levels before closing?",
                          QString::fromUtf8("Save Custom\u2026"), "Discard", "Cancel"};
     expected.sort();
     EXPECT_EQ(seen, expected);
