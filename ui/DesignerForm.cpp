@@ -10,6 +10,7 @@
 #include "application/FileChoices.h"
 #include "application/Lifecycle.h"
 #include "application/SaveAll.h"
+#include "application/SetBfreeExport.h"
 #include "files/FirConverter.h"
 #include "files/LevelTableFiles.h"
 #include "files/TaperFiles.h"
@@ -186,6 +187,11 @@ void DesignerForm::ButtonFIRconvertClick()
                    [&](int position, int32_t value) { Graph.LineTo(position + 2, middle - value / 240); });
     startCurve();
     ShowGraph(Graph);
+}
+
+std::optional<std::string> DesignerForm::ExportSetBfreeClick()
+{
+    return ExportWindowSetForSetBfree(State);
 }
 
 // ---- Grids -----------------------------------------------------------------

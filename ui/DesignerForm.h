@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/DesignerState.h"
@@ -52,6 +53,9 @@ public:
     void SaveAllClick();                  // "Save All"
     void ButtonCalcTaperClick();          // "Apply"
     void ButtonFIRconvertClick();
+    // "Export for setBfree...": the note for the status bar, none when the
+    // user cancelled.
+    std::optional<std::string> ExportSetBfreeClick();
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

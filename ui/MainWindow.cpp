@@ -71,6 +71,7 @@ MainWindow::~MainWindow()
     form_.Graph.OnShow = nullptr;
     form_.State.OpenDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
     form_.State.SaveDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
+    form_.State.ExportDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
     form_.Errors.Show = [](const std::string& caption, const std::string& text) {
         ShowErrorBox(nullptr, caption, text);
     };
@@ -143,6 +144,7 @@ void MainWindow::BindForm()
     };
     form_.State.OpenDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
     form_.State.SaveDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
+    form_.State.ExportDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
 
     form_.Graph.OnShow = [this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); };
     widgets_.DrawingBox->OnMouseMove = [this](bool leftHeld, int x, int y) {
@@ -174,6 +176,12 @@ void MainWindow::BindForm()
         connect(button, &QPushButton::clicked, this,
                 [this, handler = handler] { form_.Act([this, handler] { (form_.*handler)(); }); });
     }
+    // The export says in the status bar what it wrote.
+    connect(widgets_.ExportSetBfree, &QPushButton::clicked, this, [this] {
+        std::optional<std::string> note;
+        if (form_.Act([this, &note] { note = form_.ExportSetBfreeClick(); }) && note)
+            ShowNote(ToQt(*note));
+    });
 }
 
 // The buttons that change the generator table are steps of the history; so

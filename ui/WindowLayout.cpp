@@ -179,6 +179,10 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
     w.FirConvert = AddButton(toolsSheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", Bold());
     AddLabel(toolsSheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", Regular());
     AddLabel(toolsSheet, "Label41", 8, 80, "Existing file will be overwritten!", Regular());
+    w.ExportSetBfree = AddButton(toolsSheet, "ButtonExportSetBfree", 8, 120, 137, 25, "Export for setBfree\u2026",
+                                 Bold(), "Write the taper of the shown set as a setBfree configuration file");
+    AddLabel(toolsSheet, "Label43", 8, 151, "Writes the shown set's taper for setBfree,", Regular());
+    AddLabel(toolsSheet, "Label44", 8, 170, "the tonewheel organ: setBfree -c FILE", Regular());
     AddLabel(toolsSheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", Regular());
     w.SettingsGrid = Place(new GridView(s.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, toolsSheet),
                           "StringGrid1", 318, 43, 222, 250, Regular());
@@ -302,7 +306,7 @@ void SetWindowTabOrder(QWidget& window)
         // Tapering Levels
         "StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper",
         // Tools
-        "ButtonFIRconvert", "StringGrid1",
+        "ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1",
         // back on the window
         "EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2", "Button1", "ButtonSaveTaper",
         "VarianceRecap", "Variance1961", "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",

@@ -18,6 +18,7 @@
 #include "ui/DesignerForm.h"
 #include "ui/UiFonts.h"
 #include "UiTestApp.h"
+#include "files/FilesTestSupport.h"
 
 namespace zr7 {
 namespace {
@@ -185,6 +186,38 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndErrorsReachTheBox)
     EXPECT_EQ(errors, std::vector<std::string>{"ZR7 Tapering/TG Editor: 'abc' ist kein gültiger Gleitkommawert."});
 }
 
+// "Export for setBfree..." on the Tools page asks for a name, writes the
+// window's set and says so in the status bar; a file it cannot write is an
+// error in the box.
+TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
+{
+    testing::TempFolder folder;
+    std::string choice;
+    form.State.ExportDialog.Run = [&](FileDialog& dialog) {
+        dialogs.push_back(dialog.Title + " | " + dialog.FileName);
+        dialog.FileName = choice;
+        return !choice.empty();
+    };
+    form.State.SelectedSet = kSet1972;
+    auto* button = Child<QPushButton>("ButtonExportSetBfree");
+    EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
+
+    button->click();
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Export for setBfree | setBfree-1972.cfg"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+
+    choice = folder / "organ.cfg";
+    button->click();
+    EXPECT_EQ(window->StatusText(), "Set 1972 exported for setBfree to organ.cfg");
+    EXPECT_NE(testing::ReadBytes(choice).find("set 1972"), std::string::npos);
+
+    choice = folder / "organ.cfg/x.cfg";
+    button->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("ZR7 Tapering/TG Editor: Datei \"" + choice + "\" kann nicht erstellt werden. ", 0), 0u)
+        << errors[0];
+}
+
 TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
 {
     form.State.Range1961.SetPosition(99);
@@ -230,7 +263,7 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
     } cases[] = {
         {0, {"StringGridGeneratorLevels", "ButtonLoadCustom", "Button4", "ButtonResetDefaults", "Memo1"}},
         {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
-        {2, {"ButtonFIRconvert", "StringGrid1"}},
+        {2, {"ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1"}},
     };
     window->show();
     for (const auto& c : cases) {
