@@ -1,72 +1,84 @@
 #!/usr/bin/env bash
 # Start-up to the first painted window, whole process: the designer, started
-# in a working folder with the sample files (the wiring repeated to WIRES
-# wires), against an empty Qt window of the same size, the two in turn, RUNS
-# times each. Both end right after their first frame that shows what they
-# show at start (the designer: its tables and graph), through the
-# ZR7_EXIT_AFTER_FIRST_FRAME hook, so nothing is saved.
+# in a working folder with the sample files, with the wiring repeated to
+# WIRES wires and with the sample's own 640, and a window of the same size
+# with one label, in turn, RUNS times each. All end right after their first
+# frame that shows what they show at start (the designer: its tables and
+# graph), through the ZR7_EXIT_AFTER_FIRST_FRAME hook, so nothing is saved.
 #
 #   bench/startup.sh BUILD_DIR [WIRES] [RUNS]
 #
-# Prints the medians of the wall milliseconds from exec to exit and of the
-# peak memory (MB, resident). The platform is $QT_QPA_PLATFORM, offscreen
-# when unset; under xcb the X server's own work counts in the wall time.
+# Prints the medians of the CPU time of the whole process (user and system,
+# from exec to exit), of the wall time and of the peak memory, then the
+# designer's CPU time against the one-label window's and the CPU time the
+# WIRES wires add to the sample's. The platform is $QT_QPA_PLATFORM,
+# offscreen when unset; bench/x11.sh runs this under Xvfb on xcb, where the
+# X server's own work is not counted.
 set -euo pipefail
 
 build=$(cd "${1:?usage: startup.sh BUILD_DIR [WIRES] [RUNS]}" && pwd)
-wires=${2:-640}
+wires=${2:-100000}
 runs=${3:-15}
 here=$(cd "$(dirname "$0")" && pwd)
 examples="$here/../examples"
 designer="$build/zr7-tapering-designer"
-empty="$build/bench/empty_window"
-for program in "$designer" "$empty"; do
+label="$build/bench/empty_window"
+measure="$build/bench/run_measured"
+for program in "$designer" "$label" "$measure"; do
     [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-cp "$examples/GeneratorLevels.csv" "$examples/ZR75_tapering.ini" "$folder/"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for folder in samples big; do
+    mkdir "$work/$folder"
+    cp "$examples/GeneratorLevels.csv" "$examples/ZR75_tapering.ini" "$work/$folder/"
+done
+cp "$examples/WiringData.csv" "$work/samples/"
 awk -v wires="$wires" 'NR == 1 { print; next } { line[n++] = $0 }
-    END { for (i = 0; i < wires; i++) print line[i % n] }' "$examples/WiringData.csv" >"$folder/WiringData.csv"
+    END { for (i = 0; i < wires; i++) print line[i % n] }' "$examples/WiringData.csv" >"$work/big/WiringData.csv"
 
-# One run: wall µs and peak KB, on one line.
+# One run in a folder: CPU µs, peak KB and wall µs on one line.
 run_once() {
-    local program=$1 start end
-    start=${EPOCHREALTIME/./}
-    if ! (cd "$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f "%M" -o "$folder/usage" "$program" \
-        >/dev/null 2>"$folder/errors"); then
+    local program=$1 folder=$2
+    if ! (cd "$work/$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 "$measure" "$program" \
+        >"$work/measured" 2>"$work/errors"); then
         echo "failed: $program" >&2
-        cat "$folder/errors" >&2
+        cat "$work/errors" >&2
         exit 1
     fi
-    end=${EPOCHREALTIME/./}
-    echo "$((end - start)) $(cat "$folder/usage")"
+    cat "$work/measured"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m }'; }
 
-: >"$folder/designer.runs"
-: >"$folder/empty.runs"
-run_once "$designer" >/dev/null # warm the caches
-run_once "$empty" >/dev/null
+run_once "$designer" samples >/dev/null # warm the caches
+run_once "$label" samples >/dev/null
+: >"$work/designer.runs"
+: >"$work/big.runs"
+: >"$work/label.runs"
 for ((i = 1; i <= runs; i++)); do
-    run_once "$designer" >>"$folder/designer.runs"
-    run_once "$empty" >>"$folder/empty.runs"
+    run_once "$designer" samples >>"$work/designer.runs"
+    run_once "$designer" big >>"$work/big.runs"
+    run_once "$label" samples >>"$work/label.runs"
 done
 
 report() {
-    local name=$1 file=$2
-    local wall peak
-    wall=$(awk '{ print $1 / 1000 }' "$file" | median)
+    local name=$1 file=$2 cpu wall peak
+    cpu=$(awk '{ print $1 / 1000 }' "$file" | median)
     peak=$(awk '{ print $2 / 1024 }' "$file" | median)
-    printf '%-14s wall %8.1f ms   peak %6.1f MB\n' "$name" "$wall" "$peak"
-    echo "$wall" >"$folder/$name.median"
+    wall=$(awk '{ print $3 / 1000 }' "$file" | median)
+    printf '%-26s CPU %7.1f ms   wall %7.1f ms   peak %6.1f MB\n' "$name" "$cpu" "$wall" "$peak"
+    echo "$cpu" >"$work/$name.cpu"
 }
-echo "$wires wires, $runs runs each:"
-report designer "$folder/designer.runs"
-report empty-window "$folder/empty.runs"
-read -r dw <"$folder/designer.median"
-read -r ew <"$folder/empty-window.median"
-awk -v dw="$dw" -v ew="$ew" 'BEGIN { printf "designer / empty window: %.2f\n", dw / ew }'
+echo "$QT_QPA_PLATFORM, $runs runs each, medians:"
+report "designer, 640 wires" "$work/designer.runs"
+report "designer, $wires wires" "$work/big.runs"
+report "window with one label" "$work/label.runs"
+read -r designer_cpu <"$work/designer, 640 wires.cpu"
+read -r big_cpu <"$work/designer, $wires wires.cpu"
+read -r label_cpu <"$work/window with one label.cpu"
+awk -v d="$designer_cpu" -v l="$label_cpu" -v b="$big_cpu" -v w="$wires" 'BEGIN {
+    printf "designer / window with one label (CPU): %.2f\n", d / l
+    printf "%d wires add %.1f ms of CPU to the 640 of the samples\n", w, b - d }'

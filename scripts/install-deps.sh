@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing, fuzzing and running need,
-# asking apt only for what is missing, and generates the German locale that
-# the decimal separator tests read a comma from.
+# Installs the Debian 12 packages that building, testing, fuzzing,
+# benchmarking and running need, asking apt only for what is missing, and
+# generates the German locale that the decimal separator tests read a comma
+# from.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation fonts-wine
     locales time
+    xvfb libxtst-dev
     dpkg-dev file desktop-file-utils appstream
 )
 
