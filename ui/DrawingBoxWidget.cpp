@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
-#include <cstring>
+
+#include "ui/ChangedPixels.h"
 
 namespace zr7 {
 
@@ -27,29 +28,55 @@ DrawingBoxWidget::DrawingBoxWidget(QWidget* parent) : QWidget(parent)
 
 void DrawingBoxWidget::ShowImage(const QImage& image)
 {
-    // The pixels go into the surface's own picture, which is allocated once:
-    // a fresh copy of the whole picture on every mouse move would cost its
-    // allocation and the first touch of every page of it each time.
-    const bool sameLayout = !image_.isNull() && image_.isDetached() && image_.size() == image.size() &&
-                            image_.format() == image.format() && image_.bytesPerLine() == image.bytesPerLine() &&
-                            image_.devicePixelRatio() == image.devicePixelRatio();
-    if (sameLayout) {
-        std::memcpy(image_.bits(), image.constBits(), static_cast<size_t>(image.sizeInBytes()));
+    // The surface keeps its own picture, allocated once, and takes over only
+    // the pixels that changed: a key or a mouse step changes a few points of
+    // the graph, and only their rectangle is painted and sent to the screen.
+    if (image_.isNull() || !image_.isDetached()) {
+        image_ = image.copy();
+        update();
+    } else {
+        const QRect changed = CopyChangedPixels(image_, image);
         image_.setDotsPerMeterX(image.dotsPerMeterX());
         image_.setDotsPerMeterY(image.dotsPerMeterY());
-    } else {
-        image_ = image.copy();
+        if (!changed.isEmpty())
+            update(OnSurface(changed));
     }
-    update();
+    setAttribute(Qt::WA_OpaquePaintEvent, CoversSurface());
+}
+
+QRect DrawingBoxWidget::OnSurface(const QRect& pixels) const
+{
+    const qreal ratio = image_.devicePixelRatio();
+    if (ratio == 1.0)
+        return pixels;
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio)
+        .toAlignedRect();
+}
+
+bool DrawingBoxWidget::CoversSurface() const
+{
+    // Under a fractional display scale the picture's last device pixels may
+    // fall short of the surface's: there the window behind shows through.
+    const qreal scale = devicePixelRatioF();
+    const QSizeF size = image_.deviceIndependentSize();
+    return !image_.isNull() && scale == std::floor(scale) && size.width() >= width() && size.height() >= height();
 }
 
 void DrawingBoxWidget::paintEvent(QPaintEvent*)
 {
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && !CoversSurface()) {
+        // The display scale changed since the picture came: the window
+        // behind is painted again, then the picture over it.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        if (parentWidget())
+            parentWidget()->update(geometry());
+    }
     if (image_.isNull())
         return;
     // On a scaled display each graph pixel becomes a block of whole device
     // pixels (nearest neighbour), never a blur, so every pixel stays where
-    // the graph put it.
+    // the graph put it. The painter is clipped to the region to be painted,
+    // so a small change costs a small copy.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(0, 0, image_);

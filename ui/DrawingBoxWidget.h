@@ -8,7 +8,8 @@ namespace zr7 {
 
 // The paint surface of the level graph. It has no drawing of its own: it
 // shows the picture last handed over by the graph (and shows it again when
-// uncovered), and reports the mouse in graph pixels. While a button is held
+// uncovered), repainting only the rectangle in which it differs from the one
+// before, and reports the mouse in graph pixels. While a button is held
 // the mouse stays captured, so positions outside the surface are reported too.
 class DrawingBoxWidget : public QWidget {
     Q_OBJECT
@@ -16,7 +17,7 @@ class DrawingBoxWidget : public QWidget {
 public:
     explicit DrawingBoxWidget(QWidget* parent = nullptr);
 
-    // Keeps a copy of the picture and shows it.
+    // Keeps a copy of the picture and shows what changed.
     void ShowImage(const QImage& image);
     const QImage& Image() const { return image_; }
 
@@ -39,6 +40,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A rectangle of picture pixels on the surface, rounded outwards.
+    QRect OnSurface(const QRect& pixels) const;
+    // Whether the picture paints every device pixel of the surface: then
+    // nothing behind it needs painting first.
+    bool CoversSurface() const;
+
     QImage image_;
     bool buttonsHeld_ = false;
 };
