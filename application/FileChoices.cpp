@@ -21,10 +21,10 @@ constexpr std::array<const char*, kSetCount> kTaperSaveTitles = {
 
 }  // namespace
 
-void LoadLevelTables(DesignerState& state, const std::string& fileName)
+void LoadLevelTables(DesignerState& state, const std::string& fileName, const TextFileSource& source)
 {
     state.LoadedFileField.SetText(fileName);
-    ReadLevelTables(state.GeneratorTable, state.TaperTable, fileName);
+    ReadLevelTables(state.GeneratorTable, state.TaperTable, fileName, source);
 }
 
 bool ChooseCustomLevelsFile(DesignerState& state)

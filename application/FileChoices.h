@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/TextFile.h"
+
 namespace zr7 {
 
 class FileDialog;
@@ -15,8 +17,9 @@ struct DesignerState;
 // then fails. Neither calculates nor redraws. A file that cannot be read fails
 // with "Datei %s kann nicht geöffnet werden. %s", one of fewer than two lines
 // with "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl"; what
-// was loaded before the failure stays.
-void LoadLevelTables(DesignerState& state, const std::string& fileName);
+// was loaded before the failure stays. The bytes come from the source.
+void LoadLevelTables(DesignerState& state, const std::string& fileName,
+                     const TextFileSource& source = ReadTextFileBytes);
 
 // "Load Custom": sets up OpenDialog, shows it and loads the chosen file.
 // True when a file was chosen (and loaded). The caller recalculates and

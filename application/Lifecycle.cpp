@@ -3,6 +3,7 @@
 #include "application/FileChoices.h"
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
+#include "core/DesignerError.h"
 #include "core/DesignerState.h"
 #include "core/TableLayout.h"
 #include "files/SettingsFile.h"
@@ -66,17 +67,18 @@ void FixLevelTableColumns(DesignerState& state)
     state.TaperTable.SetFixedCols(kLevelTableFixedColumns);
 }
 
-void ResetToDefaults(DesignerState& state, const GraphSteps& graph, const std::string& levelsFileName)
+void ResetToDefaults(DesignerState& state, const GraphSteps& graph, const std::string& levelsFileName,
+                     const TextFileSource& source)
 {
     state.SettingsApplied = false;
-    LoadGridFromCsv(state.SettingsTable, kSettingsFileName);
-    ApplySettingsToControls(state);
+    LoadGridFromCsv(state.SettingsTable, kSettingsFileName, source);
+    ForFile(kSettingsFileName, [&] { ApplySettingsToControls(state); });
     state.SettingsApplied = true;
 
     ResetControls(state);
     ResetCurrentCells(state);
 
-    LoadLevelTables(state, levelsFileName);
+    LoadLevelTables(state, levelsFileName, source);
     state.GeneratorTable.Repaint();
     state.TaperTable.Repaint();
 

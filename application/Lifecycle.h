@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "files/TextFile.h"
+
 namespace zr7 {
 
 struct DesignerState;
@@ -27,9 +29,12 @@ void FixLevelTableColumns(DesignerState& state);
 // settings file fills the controls, the level tables are loaded from the
 // generator-levels file (GeneratorLevels.csv unless another is named) and
 // WiringData.csv, the taper levels are calculated and the graph drawn. An
-// error stops it at the failing step; what was done before stays.
+// error stops it at the failing step; what was done before stays. The
+// files' bytes come from the source; an error in reading a file or in taking
+// its values names that file.
 void ResetToDefaults(DesignerState& state, const GraphSteps& graph,
-                     const std::string& levelsFileName = kDefaultLevelsFileName);
+                     const std::string& levelsFileName = kDefaultLevelsFileName,
+                     const TextFileSource& source = ReadTextFileBytes);
 
 // Copies the control values into the settings table and writes the settings
 // file. Skipped when the last reset failed before it had filled the controls

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calc/NumberText.h"
+#include "core/DesignerError.h"
 #include "files/CoeFile.h"
 #include "files/FileWriter.h"
 #include "files/TextFile.h"
@@ -31,28 +32,36 @@ std::vector<FirCoefficient> ReadFirCoefficientBytes(std::string_view bytes)
     return ReadFirCoefficients(DecodeTextLines(bytes));
 }
 
-void ConvertFirFile(const std::string& inputFileName, const std::string& outputFileName,
-                    const std::function<void()>& beginCurve,
-                    const std::function<void(int position, int32_t value)>& point)
+std::string FirFileBytes(const std::vector<FirCoefficient>& coefficients)
 {
-    const std::vector<FirCoefficient> coefficients = ReadFirCoefficients(ReadTextFileLines(inputFileName));
-    ReplacingFile output(outputFileName, WriteErrors::InputOutput);
-    if (beginCurve)
-        beginCurve();
-
     std::string bytes;
     bytes.reserve(coefficients.size() * 4);
     for (const FirCoefficient& coefficient : coefficients) {
-        if (point)
-            point(coefficient.Position, coefficient.Value);
         const auto low = static_cast<uint32_t>(coefficient.Value) & 0xFFFFu;
         bytes += static_cast<char>(low & 0xFF);
         bytes += static_cast<char>(low >> 8);
         bytes += '\0';
         bytes += '\0';
     }
-    output.Write(bytes);
-    output.Commit();
+    return bytes;
+}
+
+void ConvertFirFile(const std::string& inputFileName, const std::string& outputFileName,
+                    const std::function<void()>& beginCurve,
+                    const std::function<void(int position, int32_t value)>& point)
+{
+    const std::vector<FirCoefficient> coefficients =
+        ForFile(inputFileName, [&] { return ReadFirCoefficientBytes(ReadTextFileBytes(inputFileName)); });
+    ForFile(outputFileName, [&] {
+        ReplacingFile output(outputFileName, WriteErrors::InputOutput);
+        if (beginCurve)
+            beginCurve();
+        if (point)
+            for (const FirCoefficient& coefficient : coefficients)
+                point(coefficient.Position, coefficient.Value);
+        output.Write(FirFileBytes(coefficients));
+        output.Commit();
+    });
 }
 
 }  // namespace zr7

@@ -30,6 +30,10 @@ std::vector<FirCoefficient> ReadFirCoefficients(const std::vector<std::string>& 
 // The same from the bytes of an input file, decoded as a text file.
 std::vector<FirCoefficient> ReadFirCoefficientBytes(std::string_view bytes);
 
+// The output file's bytes: one 4-byte little-endian record per coefficient
+// holding its value's low 16 bits.
+std::string FirFileBytes(const std::vector<FirCoefficient>& coefficients);
+
 // Converts a file of coefficients (see ReadFirCoefficients) into a file of
 // 4-byte little-endian records holding each value's low 16 bits. The input
 // is read and its coefficients taken first, the output created next; only
@@ -38,7 +42,7 @@ std::vector<FirCoefficient> ReadFirCoefficientBytes(std::string_view bytes);
 // An unreadable input fails with "Datei %s kann nicht geöffnet werden. %s",
 // a malformed COE file with its error, an output that cannot be written with
 // the input/output error; in every case an existing output file stays as it
-// was.
+// was. An error names the file it arose with.
 void ConvertFirFile(const std::string& inputFileName, const std::string& outputFileName,
                     const std::function<void()>& beginCurve,
                     const std::function<void(int position, int32_t value)>& point);

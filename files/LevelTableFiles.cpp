@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CellTable.h"
+#include "core/DesignerError.h"
 #include "core/TableLayout.h"
 #include "files/CommaText.h"
 #include "files/FileWriter.h"
@@ -40,10 +41,10 @@ std::string WireNumberText(int wire)
 
 void FillGeneratorTable(CellTable& generators, std::string_view fileBytes)
 {
-    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
-    generators.SetRowCount(static_cast<int>(lines.size()));
+    const TextLines lines(fileBytes);
+    generators.SetRowCount(static_cast<int>(lines.Count()));
     std::vector<std::string> fields;
-    for (size_t r = 0; r < lines.size(); ++r)
+    for (size_t r = 0; r < lines.Count(); ++r)
         FillRow(generators, static_cast<int>(r), lines[r], fields);
     generators.SetFixedRows(1);
     for (int c = 0; c < static_cast<int>(kGeneratorHeaders.size()); ++c)
@@ -52,11 +53,11 @@ void FillGeneratorTable(CellTable& generators, std::string_view fileBytes)
 
 void FillTaperTable(CellTable& taper, std::string_view fileBytes)
 {
-    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
-    taper.SetRowCount(static_cast<int>(lines.size()));
+    const TextLines lines(fileBytes);
+    taper.SetRowCount(static_cast<int>(lines.Count()));
     std::vector<std::string> fields;
     std::string line;
-    for (size_t r = 0; r < lines.size(); ++r) {
+    for (size_t r = 0; r < lines.Count(); ++r) {
         const int row = static_cast<int>(r);
         // The wire number becomes column 0; the line's own fields follow it.
         line = WireNumberText(WireOfRow(row));
@@ -72,12 +73,13 @@ void FillTaperTable(CellTable& taper, std::string_view fileBytes)
         taper.SetCell(SetColumn(s), kHeaderRow, kSetHeaders[static_cast<size_t>(s)]);
 }
 
-void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string& fileName)
+void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string& fileName,
+                     const TextFileSource& source)
 {
     generators.SetRowCount(1);
-    FillGeneratorTable(generators, ReadTextFileBytes(fileName));
+    ForFile(fileName, [&] { FillGeneratorTable(generators, source(fileName)); });
     taper.SetRowCount(1);
-    FillTaperTable(taper, ReadTextFileBytes(kWiringFileName));
+    ForFile(kWiringFileName, [&] { FillTaperTable(taper, source(kWiringFileName)); });
 }
 
 void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fileName)
@@ -86,7 +88,7 @@ void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fi
     lines.reserve(static_cast<size_t>(generators.RowCount()));
     for (int r = 0; r < generators.RowCount(); ++r)
         lines.push_back(CommaText(generators.RowTexts(r)));
-    ReplaceFile(fileName, EncodeTextLines(lines), WriteErrors::Create);
+    ForFile(fileName, [&] { ReplaceFile(fileName, EncodeTextLines(lines), WriteErrors::Create); });
 }
 
 }  // namespace zr7

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/TextFile.h"
+
 namespace zr7 {
 
 class CellTable;
@@ -14,8 +16,10 @@ inline constexpr const char* kWiringFileName = "WiringData.csv";
 // from "WiringData.csv", in that order. A file that cannot be read fails with
 // "Datei %s kann nicht geöffnet werden. %s", one of fewer than two lines with
 // "Die Anzahl fester Zeilen muss kleiner sein als die Zeilenanzahl"; what was
-// loaded before the failure stays.
-void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string& fileName);
+// loaded before the failure stays. The files' bytes come from the source;
+// an error names the file it arose with.
+void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string& fileName,
+                     const TextFileSource& source = ReadTextFileBytes);
 
 // Fill a level table from the bytes of its file, without touching the disk:
 // the text is decoded and split, RowCount becomes the number of lines (at

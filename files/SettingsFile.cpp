@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/CellTable.h"
+#include "core/DesignerError.h"
 #include "files/AnsiCodePage.h"
 #include "files/CommaText.h"
 #include "files/FileWriter.h"
@@ -10,17 +11,17 @@
 
 namespace zr7 {
 
-void LoadGridFromCsv(CellTable& table, const std::string& fileName)
+void LoadGridFromCsv(CellTable& table, const std::string& fileName, const TextFileSource& source)
 {
     table.SetRowCount(0);
-    LoadGridFromBytes(table, ReadTextFileBytes(fileName));
+    ForFile(fileName, [&] { LoadGridFromBytes(table, source(fileName)); });
 }
 
 void LoadGridFromBytes(CellTable& table, std::string_view fileBytes)
 {
-    const std::vector<std::string> lines = DecodeTextLines(fileBytes);
-    table.SetRowCount(static_cast<int>(lines.size()));
-    for (size_t r = 0; r < lines.size(); ++r) {
+    const TextLines lines(fileBytes);
+    table.SetRowCount(static_cast<int>(lines.Count()));
+    for (size_t r = 0; r < lines.Count(); ++r) {
         const std::vector<std::string> fields = SplitFields(lines[r]);
         for (int c = 0; c < table.ColCount(); ++c) {
             const auto index = static_cast<size_t>(c);
@@ -36,7 +37,7 @@ void LoadGridFromBytes(CellTable& table, std::string_view fileBytes)
 
 void SaveGridToCsv(const CellTable& table, const std::string& fileName)
 {
-    ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return GridCsvBytes(table); });
+    ForFile(fileName, [&] { ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return GridCsvBytes(table); }); });
 }
 
 std::string GridCsvBytes(const CellTable& table)

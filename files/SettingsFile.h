@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/TextFile.h"
+
 namespace zr7 {
 
 class CellTable;
@@ -12,7 +14,9 @@ class CellTable;
 // current cell goes to (1, 1) and the table gets one fixed row and column.
 // A file that cannot be read fails with "Datei %s kann nicht geöffnet werden. %s",
 // one of fewer than two lines with "Gitterindex außerhalb des zulässigen Bereichs".
-void LoadGridFromCsv(CellTable& table, const std::string& fileName);
+// The bytes come from the source; an error names the file.
+void LoadGridFromCsv(CellTable& table, const std::string& fileName,
+                     const TextFileSource& source = ReadTextFileBytes);
 
 // The same from the bytes of the file, without touching the disk (the table's
 // RowCount is set from the lines alone).

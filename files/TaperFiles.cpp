@@ -7,6 +7,7 @@
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
 #include "core/CellTable.h"
+#include "core/DesignerError.h"
 #include "core/DesignerState.h"
 #include "files/FileWriter.h"
 
@@ -43,7 +44,9 @@ const EditField& ScaleField(const DesignerState& state, int set)
 
 void WriteTaperFile(const CellTable& taper, const std::string& fileName, int column, double scale)
 {
-    ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return TaperFileBytes(taper, column, scale); });
+    ForFile(fileName, [&] {
+        ReplaceFileWith(fileName, WriteErrors::InputOutput, [&] { return TaperFileBytes(taper, column, scale); });
+    });
 }
 
 std::string TaperFileBytes(const CellTable& taper, int column, double scale)

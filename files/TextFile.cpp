@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/DesignerError.h"
@@ -88,15 +90,17 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
     return out;
 }
 
-std::vector<std::string> SplitLines(std::string_view text)
+// Cuts a text into lines at CR LF, a lone LF and a lone CR; a break at the
+// very end makes no extra line.
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     size_t start = 0;
     size_t i = 0;
     while (i < text.size()) {
         const char ch = text[i];
         if (ch == '\r' || ch == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
+            lines.push_back(text.substr(start, i - start));
             i += (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
             start = i;
         } else {
@@ -104,8 +108,37 @@ std::vector<std::string> SplitLines(std::string_view text)
         }
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
+        lines.push_back(text.substr(start));
     return lines;
+}
+
+bool HoldsNulUnit(std::string_view bytes)
+{
+    for (size_t k = 0; k + 1 < bytes.size(); k += 2)
+        if (bytes[k] == '\0' && bytes[k + 1] == '\0')
+            return true;
+    return false;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsWellFormedUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const size_t length = NextUtf8(text, i, cp);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 // True when the bytes from position from on hold the NUL that ends the
@@ -130,54 +163,78 @@ bool HoldsTerminator(std::string_view bytes, const Detected& detected, size_t fr
     throw DesignerError(FormatMessage2(kCannotOpen, FullPathText(fileName), SystemErrorText(errorNumber)));
 }
 
-}  // namespace
-
-std::vector<std::string> DecodeTextLines(std::string_view bytes)
+[[noreturn]] void ThrowTooLarge(size_t maxBytes)
 {
-    const Detected detected = DetectEncoding(bytes);
-    const std::string_view body = bytes.substr(detected.markLength);
-    switch (detected.encoding) {
-    case Encoding::Utf8:
-        return SplitLines(CleanUtf8(CutAtNul(body)));
-    case Encoding::Utf16Le:
-        return SplitLines(Utf16ToUtf8(body, false));
-    case Encoding::Utf16Be:
-        return SplitLines(Utf16ToUtf8(body, true));
-    case Encoding::Ansi:
-        break;
-    }
-    return SplitLines(AnsiToUtf8(CutAtNul(body)));
+    constexpr size_t kMebibyte = size_t{1} << 20;
+    const std::string bound = maxBytes % kMebibyte == 0 ? std::to_string(maxBytes / kMebibyte) + " MiB"
+                                                        : std::to_string(maxBytes) + " bytes";
+    throw DesignerError("larger than " + bound + ", the most a table file may hold");
 }
 
-std::string ReadTextFileBytes(const std::string& fileName)
+// Waits until a named pipe has data, or a writer that connected has closed
+// it again: a pipe that no writer has opened yet reads as ended at once.
+int WaitForWriter(int fd)
 {
-    // Opened without blocking, so that a named pipe without a writer cannot
-    // hang the open; reads then block again, so that they wait for a
-    // writer's data instead of failing or ending early.
+    pollfd waiting{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&waiting, 1, -1);
+        if (ready > 0)
+            return 0;
+        if (ready < 0 && errno != EINTR)
+            return errno;
+    }
+}
+
+// Reads a file's bytes whole, or up to the NUL that ends its text. Opened
+// without blocking, so that a named pipe without a writer cannot hang the
+// open; reads then block again. A pipe is read as it stands, or, with
+// waitForWriter, once its writer has connected. With a bound (maxBytes not
+// 0), a longer file fails before it is read whole.
+std::string ReadBytes(const std::string& fileName, bool waitForWriter, size_t maxBytes)
+{
     const int fd = fileName.empty() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         ThrowCannotOpen(fileName, fileName.empty() ? ENOENT : errno);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const int errorNumber = errno;
+    auto fail = [&](int errorNumber) {
         ::close(fd);
         ThrowCannotOpen(fileName, errorNumber);
-    }
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        fail(errno);
     std::string bytes;
+    if (S_ISREG(info.st_mode)) {
+        const auto size = static_cast<size_t>(info.st_size);
+        if (maxBytes != 0 && size > maxBytes) {
+            ::close(fd);
+            ThrowTooLarge(maxBytes);
+        }
+        bytes.reserve(size);
+    }
+    if (waitForWriter && S_ISFIFO(info.st_mode)) {
+        if (const int error = WaitForWriter(fd))
+            fail(error);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        fail(errno);
+
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int errorNumber = errno;
-            ::close(fd);
-            ThrowCannotOpen(fileName, errorNumber);
+            fail(errno);
         }
         if (got == 0)
             break;
         const size_t before = bytes.size();
         bytes.append(buffer, static_cast<size_t>(got));
+        if (maxBytes != 0 && bytes.size() > maxBytes) {
+            ::close(fd);
+            ThrowTooLarge(maxBytes);
+        }
         // The mark is known once three bytes are in; from then on only the
         // new bytes need a look.
         if (bytes.size() >= 3 && HoldsTerminator(bytes, DetectEncoding(bytes), before < 3 ? 0 : before))
@@ -185,6 +242,55 @@ std::string ReadTextFileBytes(const std::string& fileName)
     }
     ::close(fd);
     return bytes;
+}
+
+}  // namespace
+
+TextLines::TextLines(std::string_view bytes)
+{
+    const Detected detected = DetectEncoding(bytes);
+    const std::string_view body = bytes.substr(detected.markLength);
+    switch (detected.encoding) {
+    case Encoding::Utf8:
+        text_ = CutAtNul(body);
+        endsAtNul_ = text_.size() < body.size();
+        if (!IsWellFormedUtf8(text_)) {
+            decoded_ = CleanUtf8(text_);
+            text_ = decoded_;
+        }
+        break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        decoded_ = Utf16ToUtf8(body, detected.encoding == Encoding::Utf16Be);
+        text_ = decoded_;
+        endsAtNul_ = HoldsNulUnit(body);
+        break;
+    case Encoding::Ansi:
+        text_ = CutAtNul(body);
+        endsAtNul_ = text_.size() < body.size();
+        if (!IsAscii(text_)) {
+            decoded_ = AnsiToUtf8(text_);
+            text_ = decoded_;
+        }
+        break;
+    }
+    lines_ = SplitLines(text_);
+}
+
+std::vector<std::string> DecodeTextLines(std::string_view bytes)
+{
+    const TextLines text(bytes);
+    return std::vector<std::string>(text.Lines().begin(), text.Lines().end());
+}
+
+std::string ReadTextFileBytes(const std::string& fileName)
+{
+    return ReadBytes(fileName, false, 0);
+}
+
+std::string ReadTableFileBytes(const std::string& fileName, size_t maxBytes)
+{
+    return ReadBytes(fileName, true, maxBytes);
 }
 
 std::vector<std::string> ReadTextFileLines(const std::string& fileName)

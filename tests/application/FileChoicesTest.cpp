@@ -104,19 +104,20 @@ TEST_F(LevelTableChoices, FailuresLeaveTheTablesAsTheStepsBeforeMadeThem)
         const char* name;
         std::optional<std::string> generator, wires;
         std::string error;
+        const char* failingFile;  // the file the error names
         int genRows, genFixed, taperRows, taperFixed;
         Row genRow0;
     } cases[] = {
         {"generator missing", std::nullopt, wiring,
          "Datei " + (folder / "GeneratorLevels.csv") + " kann nicht geöffnet werden. " + std::strerror(ENOENT),
-         1, 0, 2, 1, Row(8, "old")},
-        {"generator empty", "", wiring, kFixedRowsError, 1, 0, 2, 1, Row(8, "old")},
-        {"generator header only, wiring missing", "a,b\r\n", std::nullopt, kFixedRowsError, 1, 0, 2, 1,
-         Row{"a", "b", "0", "0", "0", "0", "0", "0"}},
+         "GeneratorLevels.csv", 1, 0, 2, 1, Row(8, "old")},
+        {"generator empty", "", wiring, kFixedRowsError, "GeneratorLevels.csv", 1, 0, 2, 1, Row(8, "old")},
+        {"generator header only, wiring missing", "a,b\r\n", std::nullopt, kFixedRowsError, "GeneratorLevels.csv",
+         1, 0, 2, 1, Row{"a", "b", "0", "0", "0", "0", "0", "0"}},
         {"wiring missing", good, std::nullopt,
          "Datei " + (folder / "WiringData.csv") + " kann nicht geöffnet werden. " + std::strerror(ENOENT),
-         2, 1, 1, 0, kGeneratorHeader},
-        {"wiring header only", good, "TG,Div", kFixedRowsError, 2, 1, 1, 0, kGeneratorHeader},
+         "WiringData.csv", 2, 1, 1, 0, kGeneratorHeader},
+        {"wiring header only", good, "TG,Div", kFixedRowsError, "WiringData.csv", 2, 1, 1, 0, kGeneratorHeader},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(folder / "GeneratorLevels.csv");
@@ -129,7 +130,13 @@ TEST_F(LevelTableChoices, FailuresLeaveTheTablesAsTheStepsBeforeMadeThem)
         for (int col = 0; col < 8; ++col)
             fresh.GeneratorTable.SetCell(col, 0, "old");
 
-        EXPECT_EQ(ErrorOf([&] { LoadLevelTables(fresh, "GeneratorLevels.csv"); }), c.error) << c.name;
+        try {
+            LoadLevelTables(fresh, "GeneratorLevels.csv");
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const DesignerError& error) {
+            EXPECT_EQ(error.Message(), c.error) << c.name;
+            EXPECT_EQ(error.FileName(), c.failingFile) << c.name;
+        }
         EXPECT_EQ(fresh.LoadedFileField.Text(), "GeneratorLevels.csv") << c.name;
         EXPECT_EQ(fresh.GeneratorTable.RowCount(), c.genRows) << c.name;
         EXPECT_EQ(fresh.GeneratorTable.FixedRows(), c.genFixed) << c.name;

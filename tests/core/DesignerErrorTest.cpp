@@ -37,5 +37,20 @@ TEST(FormatMessage, QuotesABoundedPartOfALongTextCuttingBetweenCharacters)
     }
 }
 
+// An error knows the file whose step raised it; the innermost file wins, and
+// the message stays as it was.
+TEST(ForFile, NamesTheFileOfTheStepThatFailed)
+{
+    EXPECT_EQ(ForFile("a.csv", [] { return 7; }), 7);
+    try {
+        ForFile("outer.csv", [] { ForFile("inner.csv", [] { throw DesignerError("Zu wenig Speicherplatz"); }); });
+        FAIL() << "no error";
+    } catch (const DesignerError& error) {
+        EXPECT_EQ(error.FileName(), "inner.csv");
+        EXPECT_EQ(error.Message(), "Zu wenig Speicherplatz");
+    }
+    EXPECT_EQ(DesignerError("Gleitkommaüberlauf").FileName(), "");
+}
+
 }  // namespace
 }  // namespace zr7

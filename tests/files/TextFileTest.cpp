@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/AnsiCodePage.h"
 #include "files/CommaText.h"
@@ -102,8 +109,10 @@ TEST(DecodeTextLines, MarksCodePageNulAndLineBreaks)
         {"UTF-16 odd last byte dropped", std::string("\xFF\xFEx\0y", 5), {"x"}},
         {"half a mark is code page text", "\xEF\xBB", {"\u00EF\u00BB"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DecodeTextLines(c.bytes), c.lines) << c.name;
+        EXPECT_EQ(TextLines(c.bytes).EndsAtNul(), std::string(c.name).find("NUL") != std::string::npos) << c.name;
+    }
 }
 
 TEST(AnsiCodePage, EncodesWhatItHoldsAndReplacesTheRest)
@@ -139,6 +148,51 @@ TEST(ReadTextFileLines, ReadsFilesAndNamesTheFullPathOnFailure)
 TEST(ReadTextFileLines, StopsAtTheNulOfAnEndlessDevice)
 {
     EXPECT_EQ(ReadTextFileLines("/dev/zero"), std::vector<std::string>{});
+}
+
+// A table read by a program that runs unattended: a pipe whose writer comes
+// late is read once the writer has written and closed it.
+TEST(ReadTableFileBytes, WaitsForAPipesLateWriter)
+{
+    TempFolder folder;
+    const std::string pipe = folder / "levels.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string table = "TG#\r\n1,2\r\n";
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WriteBytes(pipe, table);
+    });
+    const std::string bytes = ReadTableFileBytes(pipe, 1 << 20);
+    writer.join();
+    EXPECT_EQ(bytes, table);
+}
+
+TEST(ReadTableFileBytes, RefusesAFileBeyondTheBound)
+{
+    TempFolder folder;
+    WriteBytes(folder / "at.csv", std::string(1024, 'x'));
+    WriteBytes(folder / "over.csv", std::string(1025, 'x'));
+    EXPECT_EQ(ReadTableFileBytes(folder / "at.csv", 1024).size(), 1024u);
+    EXPECT_EQ(ErrorOf([&] { ReadTableFileBytes(folder / "over.csv", 1024); }),
+              "larger than 1024 bytes, the most a table file may hold");
+    EXPECT_EQ(ErrorOf([&] { ReadTableFileBytes(folder / "over.csv", 1 << 20); }), "");
+
+    // A pipe has no size to look at: it is refused once it has sent too
+    // much. Its writer then meets a closed pipe, which must not end the test.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const std::string pipe = folder / "pipe.csv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const std::string chunk(65536, 'x');
+        for (int i = 0; i < 32 && ::write(fd, chunk.data(), chunk.size()) > 0; ++i) {
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(ErrorOf([&] { ReadTableFileBytes(pipe, 1 << 20); }),
+              "larger than 1 MiB, the most a table file may hold");
+    writer.join();
+    std::signal(SIGPIPE, previous);
 }
 
 TEST(IoErrorText, MapsErrorNumbersToTheirTexts)
