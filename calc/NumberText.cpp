@@ -55,9 +55,8 @@ constexpr Extended kPowersOfTen[kMaxExactPower + 1] = {
 // separator, exponent, blanks, end. The value is the decimal value correctly
 // rounded to extended precision; false when the text is not a number or the
 // value lies beyond the extended range.
-bool ParseReal(const std::string& text, Extended& value)
+bool ParseReal(const std::string& text, Extended& value, const std::string& separator)
 {
-    const std::string& separator = SeparatorStore();
     const char* p = text.data();
     const char* const end = p + text.size();
 
@@ -342,15 +341,21 @@ void ReadDecimalSeparatorFromLocale()
 Extended TextToRealOr(const std::string& text, Extended fallback)
 {
     Extended value;
-    return ParseReal(text, value) ? value : fallback;
+    return ParseReal(text, value, SeparatorStore()) ? value : fallback;
 }
 
 Extended TextToReal(const std::string& text)
 {
     Extended value;
-    if (!ParseReal(text, value))
+    if (!ParseReal(text, value, SeparatorStore()))
         throw DesignerError(FormatMessage(kNotAReal, text));
     return value;
+}
+
+bool ReadsAsReal(const std::string& text, const std::string& separator)
+{
+    Extended value;
+    return ParseReal(text, value, FirstCharacter(separator));
 }
 
 int32_t TextToIntOr(const std::string& text, int32_t fallback)

@@ -29,6 +29,9 @@ void ReadDecimalSeparatorFromLocale();
 // Text to real: the default (or the error) on text that is not a number.
 Extended TextToRealOr(const std::string& text, Extended fallback);
 Extended TextToReal(const std::string& text);  // "'%s' ist kein gültiger Gleitkommawert"
+// Whether a text reads as a real with the given decimal separator, whatever
+// the one in use: what a text would give under another locale.
+bool ReadsAsReal(const std::string& text, const std::string& separator);
 
 // Text to signed 32-bit integer, decimal or hexadecimal.
 int32_t TextToIntOr(const std::string& text, int32_t fallback);

@@ -256,6 +256,24 @@ TEST(LevelText, UsesTheCurrentSeparator)
     EXPECT_EQ(LevelText(2.5e20), "2,5E20");
 }
 
+// Whether a text reads with a separator is told whatever separator is in use.
+TEST(ReadsAsReal, AsksTheGivenSeparatorNotTheOneInUse)
+{
+    SeparatorGuard guard(".");
+    const struct {
+        const char* text;
+        bool withPoint, withComma;
+    } cases[] = {
+        {"12.5", true, false}, {"12,5", false, true}, {"12", true, true},
+        {",5", false, true},   {"1.5,5", false, false}, {"abc", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadsAsReal(c.text, "."), c.withPoint) << c.text;
+        EXPECT_EQ(ReadsAsReal(c.text, ","), c.withComma) << c.text;
+    }
+    EXPECT_EQ(DecimalSeparator(), ".");
+}
+
 TEST(RealText, GeneralFormWithFifteenDigits)
 {
     const TextCase cases[] = {
