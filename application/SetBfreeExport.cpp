@@ -40,17 +40,22 @@ std::string SetBfreeFileName(int set)
     return kFileNames.at(static_cast<size_t>(set));
 }
 
-SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeManuals manuals,
-                                 const std::string& program, const std::string& fileName)
+SetBfreeConfig MakeSetBfreeExport(const DesignerState& state, int set, SetBfreeManuals manuals,
+                                  const std::string& program, const std::string& fileName)
 {
     SetBfreeSource source;
     source.Program = program;
     source.SetName = SetBfreeSetName(set);
     source.Folder = WorkingFolder();
     source.FileNames = {state.LoadedFileField.Text(), kWiringFileName, kSettingsFileName};
-    source.FileName = std::filesystem::path(fileName).filename().string();
-    const SetBfreeConfig config =
-        MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(state.TaperTable), set, manuals), source);
+    source.FileName = fileName.empty() ? "" : std::filesystem::path(fileName).filename().string();
+    return MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(state.TaperTable), set, manuals), source);
+}
+
+SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeManuals manuals,
+                                 const std::string& program, const std::string& fileName)
+{
+    const SetBfreeConfig config = MakeSetBfreeExport(state, set, manuals, program, fileName);
     WriteSetBfreeConfig(fileName, config.Text);
     return config;
 }

@@ -18,6 +18,15 @@ std::string SetBfreeSetName(int set);
 // "setBfree-recap.cfg" or "setBfree-test.cfg".
 std::string SetBfreeFileName(int set);
 
+// The setBfree configuration file of a set's taper levels, as the taper
+// table holds them, for the chosen manuals (MakeSetBfreeConfig); its header
+// names the program, the working folder, the files the tables came from (the
+// generator levels file as loaded, WiringData.csv and ZR75_tapering.ini) and
+// the file's own name, which is empty for a file without one (standard
+// output). Writes nothing.
+SetBfreeConfig MakeSetBfreeExport(const DesignerState& state, int set, SetBfreeManuals manuals,
+                                  const std::string& program, const std::string& fileName);
+
 // Writes the taper levels of a set, as the taper table holds them, as a
 // setBfree configuration file (MakeSetBfreeConfig) for the chosen manuals;
 // its header names the program, the working folder and the files the tables

@@ -2,21 +2,29 @@
 
 #include "application/ProgramVersion.h"
 #include "application/SetBfreeExport.h"
+#include "cli/OutputFiles.h"
 #include "cli/TaperCommands.h"
+#include "cli/ToolMessages.h"
 #include "core/DesignerState.h"
+#include "files/StreamWriter.h"
 
 namespace zr7 {
 
-void RunExportSetBfree(const SetBfreeRequest& request, std::ostream& err)
+void RunExportSetBfree(const TaperRun& run)
 {
+    const TaperRequest& request = run.Request;
     DesignerState state;
-    LoadDesigner(state, request.Folder);
-    const std::string fileName = request.Folder.Output.value_or(SetBfreeFileName(request.Set));
-    const SetBfreeConfig config =
-        ExportForSetBfree(state, request.Set, request.Manuals, std::string("zr7-taper ") + ProgramVersion(), fileName);
+    LoadDesigner(state, run);
+    const std::string fileName = request.Output.value_or(SetBfreeFileName(request.Set));
+    // A stream has no name that the header could tell how to use.
+    const std::string namedInHeader = IsStreamTarget(fileName) ? "" : fileName;
+    const std::string program = std::string("zr7-taper ") + ProgramVersion();
+    const SetBfreeConfig config = MakeSetBfreeExport(state, request.Set, request.Manuals, program, namedInHeader);
+    OutputFile file(fileName, WriteErrors::Create);
+    file.Commit(config.Text);
     const std::string note = SetBfreeRefusalNote(config);
     if (!note.empty())
-        err << "zr7-taper: " << fileName << ": " << note << "\n";
+        run.Err << kProgramName << ": " << run.Names.Of(fileName) << ": " << note << "\n";
 }
 
 }  // namespace zr7

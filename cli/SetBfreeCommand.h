@@ -1,16 +1,14 @@
 #pragma once
 
-#include <ostream>
-
-#include "cli/SetBfreeArguments.h"
+#include "cli/TaperRun.h"
 
 namespace zr7 {
 
 // "zr7-taper export-setbfree": the taper levels of a set, from the tables
 // loaded as the other commands load them, as a setBfree configuration file
-// (-o, or setBfree-<set>.cfg in the working folder). How many entries are
-// left as comments, because setBfree refuses them, goes to err. Errors are
-// raised as DesignerError.
-void RunExportSetBfree(const SetBfreeRequest& request, std::ostream& err);
+// (-o, or setBfree-<set>.cfg in the working folder; "-" is standard output).
+// How many entries are left as comments, because setBfree refuses them,
+// goes to Err. Errors are raised as DesignerError.
+void RunExportSetBfree(const TaperRun& run);
 
 }  // namespace zr7

@@ -1,123 +1,21 @@
 #include "cli/SoundArguments.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <string_view>
-#include <utility>
+#include <optional>
 
 #include "calc/NumberText.h"
+#include "cli/TaperArguments.h"
 #include "core/DesignerError.h"
+#include "files/StreamWriter.h"
 #include "sound/KeyNames.h"
 #include "sound/KeyRun.h"
-#include "sound/SoundFileEncoder.h"
 
 namespace zr7 {
 
 namespace {
 
-struct SoundCommandInfo {
-    const char* Name;
-    SoundCommand Command;
-    // The options it takes, each enclosed in blanks.
-    const char* Options;
-};
-
-constexpr std::array<SoundCommandInfo, 2> kSoundCommands = {{
-    {"render", SoundCommand::Render, " --dir --generator --filter --set --drawbars --keys --note --tuning --output "},
-    {"loudness", SoundCommand::Loudness, " --dir --generator --filter --set --drawbars --tuning --weighting "},
-}};
-
-// Options of zr7-taper's other commands, which these do not take.
-constexpr std::string_view kOtherOptions = " --scale ";
-
 constexpr double kShortestNote = 0.01;
 constexpr double kLongestNote = 10;
-
-bool IsOption(const std::string& argument)
-{
-    return argument == "-o" || argument.rfind("--", 0) == 0;
-}
-
-// The long name of an option, "-o" as "--output".
-std::string OptionName(const std::string& argument)
-{
-    return argument == "-o" ? "--output" : argument.substr(0, argument.find('='));
-}
-
-bool TakesValueInline(const std::string& argument)
-{
-    return argument != "-o" && argument.find('=') != std::string::npos;
-}
-
-// The first argument that is no option or an option's value: the command.
-std::optional<std::string> CommandName(const std::vector<std::string>& arguments)
-{
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (IsOption(argument)) {
-            if (!TakesValueInline(argument))
-                ++i;
-        } else if (argument.size() <= 1 || argument[0] != '-') {
-            return argument;
-        }
-    }
-    return std::nullopt;
-}
-
-const SoundCommandInfo* FindSoundCommand(const std::string& name)
-{
-    for (const SoundCommandInfo& info : kSoundCommands)
-        if (name == info.Name)
-            return &info;
-    return nullptr;
-}
-
-bool TakesOption(std::string_view options, const std::string& option)
-{
-    return options.find(" " + option + " ") != std::string_view::npos;
-}
-
-using OptionValues = std::vector<std::pair<std::string, std::string>>;
-
-// The options and their values in the order given, each option at most
-// once; the command itself is the only other argument allowed.
-OptionValues ReadOptions(const std::vector<std::string>& arguments, const SoundCommandInfo& command)
-{
-    OptionValues options;
-    bool commandSeen = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (!IsOption(argument)) {
-            if (argument.size() > 1 && argument[0] == '-')
-                throw UsageError("unknown option " + argument);
-            if (commandSeen)
-                throw UsageError("unexpected argument " + argument);
-            commandSeen = true;
-            continue;
-        }
-        const std::string option = OptionName(argument);
-        if (!TakesOption(command.Options, option)) {
-            auto takenBy = [&](const SoundCommandInfo& info) { return TakesOption(info.Options, option); };
-            const bool known = TakesOption(kOtherOptions, option) ||
-                               std::any_of(kSoundCommands.begin(), kSoundCommands.end(), takenBy);
-            throw UsageError(known ? option + " is not an option of " + command.Name : "unknown option " + option);
-        }
-        std::string value;
-        if (TakesValueInline(argument))
-            value = argument.substr(argument.find('=') + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
-        else
-            throw UsageError(option + " needs a value");
-        const bool given = std::any_of(options.begin(), options.end(),
-                                       [&](const auto& earlier) { return earlier.first == option; });
-        if (given)
-            throw UsageError(option + " is given twice");
-        options.emplace_back(option, value);
-    }
-    return options;
-}
 
 Registration DrawbarsOf(const std::string& text)
 {
@@ -213,53 +111,43 @@ Weighting WeightingOf(const std::string& text)
     throw UsageError("--weighting takes a or none, not " + text);
 }
 
-std::string OutputOf(const std::string& text)
-{
-    if (!SoundFileFormatOfName(text))
-        throw UsageError("bad output file " + text + ": its name must end in .wav or .flac");
-    return text;
-}
-
 }  // namespace
 
-std::optional<SoundRequest> ReadSoundArguments(const std::vector<std::string>& arguments)
+bool ReadSoundOption(const std::string& option, const std::string& value, SoundOptions& sound)
 {
-    for (const std::string& argument : arguments)
-        if (argument == "-h" || argument == "--help" || argument == "--version")
-            return std::nullopt;
-    const auto name = CommandName(arguments);
-    const SoundCommandInfo* command = name ? FindSoundCommand(*name) : nullptr;
-    if (command == nullptr)
-        return std::nullopt;
+    if (option == "--drawbars")
+        sound.Drawbars = DrawbarsOf(value);
+    else if (option == "--keys")
+        sound.Keys = KeysOf(value);
+    else if (option == "--note")
+        sound.NoteSeconds = NoteSecondsOf(value);
+    else if (option == "--tuning")
+        sound.TgTuning = TuningOf(value);
+    else if (option == "--weighting")
+        sound.LevelWeighting = WeightingOf(value);
+    else
+        return false;
+    return true;
+}
 
-    SoundRequest request;
-    request.Command = command->Command;
-    request.Keys = AllKeys();
-    for (const auto& [option, value] : ReadOptions(arguments, *command)) {
-        if (option == "--dir")
-            request.Folder.Dir = value;
-        else if (option == "--generator")
-            request.Folder.Generator = value;
-        else if (option == "--filter")
-            request.Folder.Filter = FilterOf(value);
-        else if (option == "--output")
-            request.Folder.Output = OutputOf(value);
-        else if (option == "--set")
-            request.Set = SetIndexOf(value);
-        else if (option == "--drawbars")
-            request.Drawbars = DrawbarsOf(value);
-        else if (option == "--keys")
-            request.Keys = KeysOf(value);
-        else if (option == "--note")
-            request.NoteSeconds = NoteSecondsOf(value);
-        else if (option == "--tuning")
-            request.TgTuning = TuningOf(value);
-        else if (option == "--weighting")
-            request.LevelWeighting = WeightingOf(value);
-    }
-    if (request.Command == SoundCommand::Render && !request.Folder.Output)
-        throw UsageError("render needs -o FILE");
-    return request;
+SoundFileFormat SoundFormatOf(const std::string& value)
+{
+    if (value == "wav")
+        return SoundFileFormat::Wav;
+    if (value == "flac")
+        return SoundFileFormat::Flac;
+    throw UsageError("--format takes wav or flac, not " + value);
+}
+
+SoundFileFormat SoundFormatForOutput(const std::string& fileName, const std::optional<SoundFileFormat>& given)
+{
+    if (given)
+        return *given;
+    if (const auto byName = SoundFileFormatOfName(fileName))
+        return *byName;
+    if (IsStreamTarget(fileName))
+        throw UsageError("render -o " + fileName + " needs --format wav or flac");
+    throw UsageError("bad output file " + fileName + ": its name must end in .wav or .flac");
 }
 
 }  // namespace zr7

@@ -4,33 +4,36 @@
 #include <string>
 #include <vector>
 
-#include "cli/TaperArguments.h"
 #include "core/TableLayout.h"
 #include "sound/Loudness.h"
 #include "sound/Registration.h"
+#include "sound/SoundFileEncoder.h"
 #include "sound/ToneGenerators.h"
 
 namespace zr7 {
 
-enum class SoundCommand { Render, Loudness };
-
-// What a command line of zr7-taper's sound commands asks for.
-struct SoundRequest {
-    SoundCommand Command = SoundCommand::Loudness;
-    // --dir, --generator, --filter and -o, as the other commands hold them.
-    TaperRequest Folder;
-    int Set = kSet1955;                                          // --set
+// The options of render and loudness, with their defaults; --set is the
+// request's Set.
+struct SoundOptions {
     Registration Drawbars = *RegistrationFromText("888000000");  // --drawbars
-    std::vector<int> Keys;                                       // --keys, all by default
+    std::vector<int> Keys;                                       // --keys; empty: all
     double NoteSeconds = 0.4;                                    // --note
     Tuning TgTuning = Tuning::Gear;                              // --tuning
     Weighting LevelWeighting = Weighting::A;                     // --weighting
 };
 
-// Reads a command line whose command is "render" or "loudness"; nothing for
-// any other command line, and for one that asks for help or the version,
-// which the other commands' reading answers. Raises UsageError, naming the
-// bad value, for a command line that cannot be run.
-std::optional<SoundRequest> ReadSoundArguments(const std::vector<std::string>& arguments);
+// Takes the value of one of the options above (given by its long name) into
+// the options; false for an option that is none of them. Raises UsageError,
+// naming the bad value, for a value the option does not take. --note is read
+// with the decimal separator in force.
+bool ReadSoundOption(const std::string& option, const std::string& value, SoundOptions& sound);
+
+// The value of render's --format: wav or flac.
+SoundFileFormat SoundFormatOf(const std::string& value);
+
+// The format render writes to FILE: the one --format gives, else the one
+// its extension names. Raises UsageError when neither tells it; a stream
+// such as standard output ("-") has no extension to tell.
+SoundFileFormat SoundFormatForOutput(const std::string& fileName, const std::optional<SoundFileFormat>& given);
 
 }  // namespace zr7

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "calc/TaperTableView.h"
+#include "cli/OutputFiles.h"
 #include "cli/TaperCommands.h"
 #include "core/DesignerState.h"
-#include "files/FileWriter.h"
 #include "sound/KeyRun.h"
 #include "sound/SoundFileEncoder.h"
 #include "sound/ToneSynthesizer.h"
@@ -18,13 +18,13 @@ namespace {
 
 // The voices of the request's set and registration, from the tables loaded
 // as the window loads them.
-std::unique_ptr<VoiceTable> LoadVoices(const SoundRequest& request)
+std::unique_ptr<VoiceTable> LoadVoices(const TaperRun& run)
 {
+    const SoundOptions& sound = run.Request.Sound;
     DesignerState state;
-    LoadDesigner(state, request.Folder);
+    LoadDesigner(state, run);
     auto voices = std::make_unique<VoiceTable>();
-    BuildVoiceTable(TaperTableView(state.TaperTable), request.Set, request.Drawbars, request.TgTuning,
-                    *voices);
+    BuildVoiceTable(TaperTableView(state.TaperTable), run.Request.Set, sound.Drawbars, sound.TgTuning, *voices);
     return voices;
 }
 
@@ -39,25 +39,27 @@ std::string DecibelText(double level)
 
 }  // namespace
 
-void RunRender(const SoundRequest& request)
+void RunRender(const TaperRun& run)
 {
-    const std::string& fileName = *request.Folder.Output;
-    const std::unique_ptr<VoiceTable> voices = LoadVoices(request);
-    KeyRun run;
-    run.Keys = request.Keys;
-    run.NoteSeconds = request.NoteSeconds;
-    SoundFileEncoder encoder(*SoundFileFormatOfName(fileName), kSampleRate);
-    RenderKeyRun(*voices, run, [&encoder](const float* samples, int frames) { encoder.Write(samples, frames); });
-    ReplaceFile(fileName, encoder.Finish(), WriteErrors::Create);
+    const TaperRequest& request = run.Request;
+    const std::string& fileName = *request.Output;
+    const std::unique_ptr<VoiceTable> voices = LoadVoices(run);
+    KeyRun keys;
+    keys.Keys = request.Sound.Keys.empty() ? AllKeys() : request.Sound.Keys;
+    keys.NoteSeconds = request.Sound.NoteSeconds;
+    SoundFileEncoder encoder(SoundFormatForOutput(fileName, request.SoundFormat), kSampleRate);
+    RenderKeyRun(*voices, keys, [&encoder](const float* samples, int frames) { encoder.Write(samples, frames); });
+    OutputFile file(fileName, WriteErrors::Create);
+    file.Commit(encoder.Finish());
 }
 
-void RunLoudness(const SoundRequest& request, std::ostream& out)
+void RunLoudness(const TaperRun& run)
 {
-    const std::unique_ptr<VoiceTable> voices = LoadVoices(request);
-    const auto levels = LoudnessCurve(*voices, request.LevelWeighting);
-    out << "key,name,level_db\n";
+    const std::unique_ptr<VoiceTable> voices = LoadVoices(run);
+    const auto levels = LoudnessCurve(*voices, run.Request.Sound.LevelWeighting);
+    run.Out << "key,name,level_db\n";
     for (int key = 0; key < kKeyCount; ++key)
-        out << key << "," << KeyName(key) << "," << DecibelText(levels[static_cast<size_t>(key)]) << "\n";
+        run.Out << key << "," << KeyName(key) << "," << DecibelText(levels[static_cast<size_t>(key)]) << "\n";
 }
 
 }  // namespace zr7

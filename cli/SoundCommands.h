@@ -1,8 +1,6 @@
 #pragma once
 
-#include <ostream>
-
-#include "cli/SoundArguments.h"
+#include "cli/TaperRun.h"
 
 namespace zr7 {
 
@@ -10,9 +8,9 @@ namespace zr7 {
 // them. Errors are raised as DesignerError.
 
 // Renders the keys one after another into a WAV or FLAC file, written whole
-// or not at all.
-void RunRender(const SoundRequest& request);
+// or not at all, or as a stream to standard output or a pipe.
+void RunRender(const TaperRun& run);
 // Prints the loudness curve as CSV: key,name,level_db, one line per key.
-void RunLoudness(const SoundRequest& request, std::ostream& out);
+void RunLoudness(const TaperRun& run);
 
 }  // namespace zr7

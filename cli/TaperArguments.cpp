@@ -3,43 +3,208 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string_view>
+
+#include "cli/TaperOptions.h"
 
 namespace zr7 {
 
 namespace {
 
-struct CommandInfo {
-    const char* Name;
-    TaperCommand Command;
-    // The options it takes, each enclosed in blanks.
-    const char* Options;
-};
-
-constexpr std::array<CommandInfo, 5> kCommands = {{
-    {"save-all", TaperCommand::SaveAll, " --dir --generator --filter "},
-    {"save", TaperCommand::Save, " --dir --generator --filter --scale --output "},
-    {"check", TaperCommand::Check, " --dir --generator --filter "},
-    {"show", TaperCommand::Show, " --dir --generator --filter "},
-    {"fir", TaperCommand::Fir, " --output "},
-}};
-
-// The options that take a value, in the order of their slots in
-// ReadTaperArguments.
-constexpr std::array<std::string_view, 5> kOptionNames = {"--dir", "--generator", "--filter", "--scale", "--output"};
-
 // The set names of "save", in set index order.
 constexpr std::array<const char*, 5> kSetNames = {"1955", "1961", "1972", "recap", "test"};
 
-const CommandInfo* FindCommand(const std::string& name)
+bool IsOptionText(const std::string& argument)
 {
-    for (const CommandInfo& info : kCommands)
-        if (name == info.Name)
-            return &info;
-    return nullptr;
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+SetBfreeManuals ManualsOf(const std::string& value)
+{
+    if (value == "upper")
+        return SetBfreeManuals::Upper;
+    if (value == "lower")
+        return SetBfreeManuals::Lower;
+    if (value == "both")
+        return SetBfreeManuals::Both;
+    throw UsageError("--manuals takes upper, lower or both, not " + value);
+}
+
+CheckFormat CheckFormatOf(const std::string& value)
+{
+    if (value == "text")
+        return CheckFormat::Text;
+    if (value == "json")
+        return CheckFormat::Json;
+    throw UsageError("--format takes text or json, not " + value);
+}
+
+// The operand a command takes, checked against what was given.
+void ReadOperands(const CommandInfo& info, const std::vector<std::string>& operands, TaperRequest& request)
+{
+    const bool wantsOperand = *info.Operand != '\0';
+    if (wantsOperand && operands.empty())
+        throw UsageError(std::string(info.Name) + (request.Command == TaperCommand::Save ? " needs a SET"
+                                                                                         : " needs an INPUT file"));
+    if (operands.size() > (wantsOperand ? 1u : 0u))
+        throw UsageError("unexpected argument " + operands[wantsOperand ? 1 : 0]);
+    if (request.Command == TaperCommand::Save)
+        request.Set = SetIndexOf(operands[0]);
+    if (request.Command == TaperCommand::Fir)
+        request.Input = operands[0];
+}
+
+// Takes one option's value into the request.
+void ReadOption(const std::string& option, const std::string& value, TaperRequest& request)
+{
+    if (option == "--dir")
+        request.Dir = value;
+    else if (option == "--generator")
+        request.Generator = value;
+    else if (option == "--filter")
+        request.Filter = FilterOf(value);
+    else if (option == "--scale")
+        request.Scale = value;
+    else if (option == "--output" && value.empty())
+        throw UsageError("--output needs a file name");
+    else if (option == "--output")
+        request.Output = value;
+    else if (option == "--set")
+        request.Set = SetIndexOf(value);
+    else if (option == "--manuals")
+        request.Manuals = ManualsOf(value);
+    else if (option == "--output-dir")
+        request.OutputDir = value;
+    else if (option == "--decimal-point")
+        request.DecimalPoint = DecimalPointOf(value);
+    else if (option == "--strict")
+        request.Strict = true;
+    else if (option == "--format" && request.Command == TaperCommand::Render)
+        request.SoundFormat = SoundFormatOf(value);
+    else if (option == "--format")
+        request.Format = CheckFormatOf(value);
+    else
+        ReadSoundOption(option, value, request.Sound);
 }
 
 }  // namespace
+
+std::optional<std::string> CommandLine::Value(const std::string& option) const
+{
+    for (const auto& [name, value] : Options)
+        if (name == option)
+            return value;
+    return std::nullopt;
+}
+
+CommandLine SplitCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            break;
+        if (argument == "--help" || argument == "-h")
+            line.Help = true;
+        else if (argument == "--version")
+            line.Version = true;
+    }
+
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || !IsOptionText(argument)) {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h" || argument == "--version")
+            continue;
+
+        const auto equals = argument.find('=');
+        const bool inlineValue = argument.rfind("--", 0) == 0 && equals != std::string::npos;
+        const std::string name = inlineValue ? argument.substr(0, equals) : argument;
+        const OptionInfo* option = FindOption(name);
+        if (option == nullptr) {
+            if (line.Help || line.Version)
+                continue;
+            throw UsageError("unknown option " + name);
+        }
+        std::string value;
+        if (option->Value == nullptr) {
+            if (inlineValue && !line.Help && !line.Version)
+                throw UsageError(std::string(option->Name) + " takes no value");
+        } else if (inlineValue) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else if (!line.Help && !line.Version) {
+            throw UsageError(std::string(option->Name) + " needs a value");
+        }
+        if (line.Value(option->Name) && !line.Help && !line.Version)
+            throw UsageError(std::string(option->Name) + " is given twice");
+        line.Options.emplace_back(option->Name, value);
+    }
+    if (!operands.empty()) {
+        line.CommandName = operands.front();
+        line.Operands.assign(operands.begin() + 1, operands.end());
+    }
+    return line;
+}
+
+TaperRequest ReadTaperRequest(const CommandLine& line)
+{
+    TaperRequest request;
+    request.Version = line.Version && !line.Help;
+    request.Help = line.Help;
+    std::vector<std::string> operands = line.Operands;
+    std::optional<std::string> commandName = line.CommandName;
+    if (commandName == "help" && !line.Version) {
+        // "help COMMAND" is "COMMAND --help".
+        if (operands.size() > 1)
+            throw UsageError("unexpected argument " + operands[1]);
+        request.Help = true;
+        commandName = operands.empty() ? std::nullopt : std::optional<std::string>(operands.front());
+        if (commandName && FindCommand(*commandName) == nullptr)
+            throw UsageError("unknown command " + *commandName);
+    }
+    if (request.Help || request.Version) {
+        const CommandInfo* info = commandName ? FindCommand(*commandName) : nullptr;
+        if (info != nullptr)
+            request.Command = info->Command;
+        return request;
+    }
+
+    if (!commandName)
+        throw UsageError("no command given");
+    const CommandInfo* info = FindCommand(*commandName);
+    if (info == nullptr)
+        throw UsageError("unknown command " + *commandName);
+    request.Command = info->Command;
+    for (const auto& [option, value] : line.Options)
+        if (!Takes(*info, option))
+            throw UsageError(option + " is not an option of " + info->Name);
+    for (const auto& [option, value] : line.Options)
+        ReadOption(option, value, request);
+    ReadOperands(*info, operands, request);
+    if (request.Set < 0)
+        request.Set = kSet1955;
+    if (request.Command == TaperCommand::Render) {
+        if (!request.Output)
+            throw UsageError("render needs -o FILE");
+        SoundFormatForOutput(*request.Output, request.SoundFormat);
+    }
+    return request;
+}
+
+std::string DecimalPointOf(const std::string& value)
+{
+    if (value == "." || value == ",")
+        return value;
+    throw UsageError("--decimal-point takes \".\" or \",\", not \"" + value + "\"");
+}
 
 int SetIndexOf(std::string name)
 {
@@ -57,98 +222,6 @@ bool FilterOf(const std::string& value)
     if (value == "off")
         return false;
     throw UsageError("--filter takes on or off, not " + value);
-}
-
-namespace {
-
-// The long name of an option, or empty when the text is none.
-std::string OptionName(const std::string& argument)
-{
-    if (argument == "-o")
-        return "--output";
-    if (argument.rfind("--", 0) == 0)
-        return argument.substr(0, argument.find('='));
-    return "";
-}
-
-void Store(std::optional<std::string>& slot, const std::string& option, const std::string& value)
-{
-    if (slot)
-        throw UsageError(option + " is given twice");
-    slot = value;
-}
-
-}  // namespace
-
-TaperRequest ReadTaperArguments(const std::vector<std::string>& arguments)
-{
-    TaperRequest request;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h")
-            request.Help = true;
-        else if (argument == "--version")
-            request.Version = true;
-    }
-    if (request.Help || request.Version)
-        return request;
-
-    std::vector<std::string> positional;
-    std::vector<std::string> optionsGiven;
-    std::optional<std::string> filter;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const std::string option = OptionName(argument);
-        if (option.empty()) {
-            if (argument.size() > 1 && argument[0] == '-')
-                throw UsageError("unknown option " + argument);
-            positional.push_back(argument);
-            continue;
-        }
-
-        const std::array<std::optional<std::string>*, 5> slots = {&request.Dir, &request.Generator, &filter,
-                                                                  &request.Scale, &request.Output};
-        const auto known = std::find(kOptionNames.begin(), kOptionNames.end(), option);
-        if (known == kOptionNames.end())
-            throw UsageError("unknown option " + option);
-
-        std::string value;
-        const auto equals = argument.find('=');
-        if (argument != "-o" && equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            throw UsageError(option + " needs a value");
-        }
-
-        Store(*slots[static_cast<size_t>(known - kOptionNames.begin())], option, value);
-        optionsGiven.push_back(option);
-    }
-
-    if (positional.empty())
-        throw UsageError("no command given");
-    const CommandInfo* info = FindCommand(positional.front());
-    if (info == nullptr)
-        throw UsageError("unknown command " + positional.front());
-    request.Command = info->Command;
-    for (const std::string& option : optionsGiven)
-        if (std::string_view(info->Options).find(" " + option + " ") == std::string_view::npos)
-            throw UsageError(option + " is not an option of " + info->Name);
-    if (filter)
-        request.Filter = FilterOf(*filter);
-
-    // The operands each command takes after its name.
-    const size_t operands = positional.size() - 1;
-    const bool wantsOperand = request.Command == TaperCommand::Save || request.Command == TaperCommand::Fir;
-    if (wantsOperand && operands == 0)
-        throw UsageError(std::string(info->Name) + (request.Command == TaperCommand::Save ? " needs a SET" : " needs an INPUT file"));
-    if (operands > (wantsOperand ? 1u : 0u))
-        throw UsageError("unexpected argument " + positional[wantsOperand ? 2 : 1]);
-    if (request.Command == TaperCommand::Save)
-        request.Set = SetIndexOf(positional[1]);
-    if (request.Command == TaperCommand::Fir)
-        request.Input = positional[1];
-    return request;
 }
 
 }  // namespace zr7

@@ -3,25 +3,43 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "cli/SoundArguments.h"
+#include "files/SetBfreeEntries.h"
 
 namespace zr7 {
 
-enum class TaperCommand { None, SaveAll, Save, Check, Show, Fir };
+enum class TaperCommand { None, SaveAll, Save, Check, Show, Fir, Render, Loudness, ExportSetBfree };
 
-// What one command line of zr7-taper asks for.
+// How "check" prints what it finds.
+enum class CheckFormat { Text, Json };
+
+// What one command line of zr7-taper asks for. Paths are as typed until the
+// tool makes them absolute before it enters --dir.
 struct TaperRequest {
     TaperCommand Command = TaperCommand::None;
+    // --help, -h or "help": the help of Command, or the whole help for None.
     bool Help = false;
     bool Version = false;
 
-    std::optional<std::string> Dir;        // --dir
-    std::optional<std::string> Generator;  // --generator
-    std::optional<bool> Filter;            // --filter on|off
-    std::optional<std::string> Scale;      // --scale, as typed
-    std::optional<std::string> Output;     // -o, --output
-    int Set = -1;                     // save: 0 "1955" to 4 "test"
-    std::string Input;                     // fir
+    std::optional<std::string> Dir;           // --dir
+    std::optional<std::string> Generator;     // --generator
+    std::optional<bool> Filter;               // --filter on|off
+    std::optional<std::string> Scale;         // --scale, as typed
+    std::optional<std::string> Output;        // -o, --output; "-" is standard output
+    std::optional<std::string> OutputDir;     // --output-dir
+    std::optional<std::string> DecimalPoint;  // --decimal-point . or ,
+    bool Strict = false;                      // --strict
+    CheckFormat Format = CheckFormat::Text;   // check --format
+    std::optional<SoundFileFormat> SoundFormat;  // render --format
+    // save's SET, or --set of render, loudness and export-setbfree (default
+    // 0): 0 "1955" to 4 "test".
+    int Set = -1;
+    SetBfreeManuals Manuals = SetBfreeManuals::Both;  // export-setbfree --manuals
+    std::string Input;                        // fir
+    SoundOptions Sound;                       // render, loudness
 };
 
 // A command line that cannot be run as it stands; exit code 2.
@@ -30,10 +48,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the arguments after the program name. --help and --version win over
-// everything else; otherwise a command must be given, with only the options
-// it takes, each at most once, as "--option VALUE" or "--option=VALUE".
-TaperRequest ReadTaperArguments(const std::vector<std::string>& arguments);
+// A command line split into its parts, before any value is taken as a
+// number: --decimal-point has to be in force first.
+struct CommandLine {
+    bool Help = false;
+    bool Version = false;
+    // The first operand, the command, and the operands after it.
+    std::optional<std::string> CommandName;
+    std::vector<std::string> Operands;
+    // Each option by its long name, with its value ("" for a flag), in order.
+    std::vector<std::pair<std::string, std::string>> Options;
+
+    // The value of an option, if it was given.
+    std::optional<std::string> Value(const std::string& option) const;
+};
+
+// Splits the arguments after the program name. Options may come before or
+// after the command, as "--option VALUE" or "--option=VALUE" ("-o FILE" for
+// the output), each at most once; "--" ends the options, so that every
+// argument after it is an operand. --help (-h) and --version win over
+// everything else, also over a command line that is wrong otherwise.
+// Raises UsageError for an unknown option, a value missing or given to a
+// flag, and an option given twice.
+CommandLine SplitCommandLine(const std::vector<std::string>& arguments);
+
+// The command line as a request. Raises UsageError for an unknown command,
+// an option the command does not take, a missing or unexpected operand and a
+// value that is not one of the option's, naming it. Numbers are read with the
+// decimal separator in force.
+TaperRequest ReadTaperRequest(const CommandLine& commandLine);
+
+// The value of --decimal-point as the separator it names; UsageError for
+// any other than "." and ",".
+std::string DecimalPointOf(const std::string& value);
 
 // A set's index from its name (1955, 1961, 1972, recap or test, in any case),
 // and the value of --filter; UsageError for any other text.

@@ -1,7 +1,6 @@
 #include "cli/TaperCheck.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace zr7 {
 
@@ -9,17 +8,23 @@ namespace {
 
 constexpr size_t kRecordSize = 4;
 
-// Record k of a file as text: its little-endian signed 32-bit value, or
-// "end of file" when fewer than four bytes are left.
-std::string RecordText(std::string_view bytes, size_t record)
+// Record k of a file: its little-endian signed 32-bit value, or none when
+// fewer than four bytes are left there.
+std::optional<int32_t> RecordAt(std::string_view bytes, size_t record)
 {
     const size_t at = record * kRecordSize;
     if (bytes.size() < at + kRecordSize)
-        return "end of file";
+        return std::nullopt;
     uint32_t bits = 0;
     for (size_t k = kRecordSize; k-- > 0;)
         bits = (bits << 8) | static_cast<unsigned char>(bytes[at + k]);
-    return std::to_string(static_cast<int32_t>(bits));
+    return static_cast<int32_t>(bits);
+}
+
+std::string RecordText(std::string_view bytes, size_t record)
+{
+    const auto value = RecordAt(bytes, record);
+    return value ? std::to_string(*value) : "end of file";
 }
 
 }  // namespace
@@ -29,7 +34,13 @@ std::optional<std::string> FirstTaperDifference(std::string_view expected, std::
     if (expected == found)
         return std::nullopt;
     const auto mismatch = std::mismatch(expected.begin(), expected.end(), found.begin(), found.end());
-    const auto record = static_cast<size_t>(mismatch.first - expected.begin()) / kRecordSize;
+    const auto at = static_cast<size_t>(mismatch.first - expected.begin());
+    // All records there, and less than one more after them.
+    if (at == expected.size() && found.size() - at < kRecordSize) {
+        const size_t extra = found.size() - at;
+        return std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the last record";
+    }
+    const size_t record = at / kRecordSize;
     std::string where;
     if (record < static_cast<size_t>(std::max(wireCount, 0)))
         where = "wire " + std::to_string(record);
@@ -38,6 +49,24 @@ std::optional<std::string> FirstTaperDifference(std::string_view expected, std::
     else
         where = "record " + std::to_string(record);
     return where + ": expected " + RecordText(expected, record) + ", found " + RecordText(found, record);
+}
+
+std::vector<RecordDifference> TaperDifferences(std::string_view expected, std::string_view found)
+{
+    std::vector<RecordDifference> differences;
+    const size_t records = std::max(expected.size(), found.size()) / kRecordSize;
+    for (size_t record = 0; record < records; ++record) {
+        const auto want = RecordAt(expected, record);
+        const auto got = RecordAt(found, record);
+        if (want != got)
+            differences.push_back({record, want, got});
+    }
+    return differences;
+}
+
+size_t TrailingBytes(std::string_view bytes)
+{
+    return bytes.size() % kRecordSize;
 }
 
 }  // namespace zr7

@@ -1,16 +1,24 @@
 #include "cli/TaperCommands.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "application/Lifecycle.h"
-#include "application/SaveAll.h"
 #include "calc/TaperLevels.h"
 #include "calc/TaperTableView.h"
+#include "cli/CheckReport.h"
+#include "cli/ExitCodes.h"
+#include "cli/OutputFiles.h"
+#include "cli/SeparatorWarnings.h"
 #include "cli/TaperCheck.h"
+#include "cli/ToolMessages.h"
+#include "cli/ToolTableSource.h"
+#include "core/DesignerError.h"
 #include "core/DesignerState.h"
 #include "core/TableLayout.h"
 #include "files/CommaText.h"
@@ -19,106 +27,158 @@
 
 namespace zr7 {
 
-// The tables as the window holds them after its start-up in the working
-// folder (with the generator file in place of GeneratorLevels.csv when one
-// is given), then, with --filter, after a click that sets the filter switch.
-// No graph is drawn; the tables and control values are the window's.
-void LoadDesigner(DesignerState& state, const TaperRequest& request)
-{
-    FixLevelTableColumns(state);
-    ResetToDefaults(state, GraphSteps{}, request.Generator.value_or(kDefaultLevelsFileName));
-    if (request.Filter) {
-        state.CheckBoxFilterCorr.SetChecked(*request.Filter);
-        CalcTaperLevels(state);
-    }
-}
-
 namespace {
 
-// A file's bytes; false with the reason when it is missing, no regular file
-// or unreadable.
-bool ReadFoundFile(const std::string& fileName, std::string& bytes, std::string& reason)
+// A taper file found in the folder, or why there is none to compare.
+struct FoundFile {
+    enum class State { Read, Missing, Broken } Is = State::Read;
+    std::string Bytes;
+    std::string Reason;  // for a broken one
+};
+
+FoundFile ReadFoundFile(const std::string& fileName)
 {
+    FoundFile found;
     std::error_code error;
     const auto status = std::filesystem::status(fileName, error);
     if (!std::filesystem::exists(status)) {
-        reason = "missing";
-        return false;
+        found.Is = FoundFile::State::Missing;
+        return found;
     }
+    found.Is = FoundFile::State::Broken;
     if (std::filesystem::is_directory(status)) {
-        reason = "is a folder";
-        return false;
+        found.Reason = "is a folder";
+        return found;
     }
     // A pipe would wait for a writer and a device such as /dev/zero would
     // never end; neither is a taper file that the module could load.
     if (!std::filesystem::is_regular_file(status)) {
-        reason = "is not a regular file";
-        return false;
+        found.Reason = "is not a regular file";
+        return found;
     }
     std::ifstream in(fileName, std::ios::binary);
     if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        found.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-        reason = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
+        found.Reason = std::string("cannot be read: ") + std::strerror(errno);
+        return found;
     }
-    return true;
+    found.Is = FoundFile::State::Read;
+    return found;
+}
+
+// The scale of a set, whose text comes from the settings file.
+double SavedScale(const DesignerState& state, int set)
+{
+    return ForFile(kSettingsFileName, [&] { return TaperScale(state, set); });
+}
+
+// The bytes of a set's taper file, an arithmetic fault naming the file.
+std::string TaperBytes(const DesignerState& state, int set, double scale, const std::string& fileName)
+{
+    return ForFile(fileName, [&] { return TaperFileBytes(state.TaperTable, SetColumn(set), scale); });
 }
 
 }  // namespace
 
-void RunSaveAll(const TaperRequest& request)
+void LoadDesigner(DesignerState& state, const TaperRun& run)
 {
-    DesignerState state;
-    LoadDesigner(state, request);
-    SaveAllTapers(state);
-}
-
-void RunSave(const TaperRequest& request)
-{
-    DesignerState state;
-    LoadDesigner(state, request);
-    const double scale = request.Scale ? ScaleFromText(*request.Scale) : TaperScale(state, request.Set);
-    WriteTaperFile(state.TaperTable, request.Output.value_or(TaperFileName(request.Set)),
-                   SetColumn(request.Set), scale);
-}
-
-bool RunCheck(const TaperRequest& request, std::ostream& out)
-{
-    DesignerState state;
-    LoadDesigner(state, request);
-    bool allMatch = true;
-    for (int set = 0; set < kSavedSetCount; ++set) {
-        const std::string expected =
-            TaperFileBytes(state.TaperTable, SetColumn(set), TaperScale(state, set));
-        const std::string fileName = TaperFileName(set);
-        std::string found;
-        std::string reason;
-        if (!ReadFoundFile(fileName, found, reason)) {
-            out << fileName << ": " << reason << "\n";
-            allMatch = false;
-        } else if (const auto difference =
-                       FirstTaperDifference(expected, found, TaperTableView(state.TaperTable).WireCount())) {
-            out << fileName << ": " << *difference << "\n";
-            allMatch = false;
-        }
+    const TaperRequest& request = run.Request;
+    const std::string generatorFile = request.Generator.value_or(kDefaultLevelsFileName);
+    FixLevelTableColumns(state);
+    ResetToDefaults(state, GraphSteps{}, generatorFile, ToolTableSource(request.Strict));
+    if (request.Filter) {
+        state.CheckBoxFilterCorr.SetChecked(*request.Filter);
+        CalcTaperLevels(state);
     }
-    return allMatch;
+    WarnAboutOtherSeparator(state, generatorFile, run);
 }
 
-void RunShow(const TaperRequest& request, std::ostream& out)
+void RunSaveAll(const TaperRun& run)
 {
     DesignerState state;
-    LoadDesigner(state, request);
-    const TaperTableView taper(state.TaperTable);
-    out << CommaText(taper.Table().RowTexts(kHeaderRow)) << "\n";
-    for (int row = kFirstDataRow; row <= taper.WireCount(); ++row)
-        out << CommaText(taper.WireInRow(row).Texts()) << "\n";
+    LoadDesigner(state, run);
+    std::vector<std::string> names;
+    std::vector<std::string> bytes;
+    for (int set = 0; set < kSavedSetCount; ++set) {
+        const std::string name = TaperFileName(set);
+        names.push_back(run.Request.OutputDir ? *run.Request.OutputDir + "/" + name : name);
+        bytes.push_back(TaperBytes(state, set, SavedScale(state, set), names.back()));
+    }
+    std::vector<OutputFile> files;
+    for (const std::string& name : names)
+        files.emplace_back(name, WriteErrors::InputOutput);
+    for (size_t i = 0; i < files.size(); ++i)
+        files[i].Commit(bytes[i]);
 }
 
-void RunFir(const TaperRequest& request)
+void RunSave(const TaperRun& run)
 {
-    ConvertFirFile(request.Input, request.Output.value_or(kFirFileName), nullptr, nullptr);
+    const TaperRequest& request = run.Request;
+    DesignerState state;
+    LoadDesigner(state, run);
+    const double scale = request.Scale ? ScaleFromText(*request.Scale) : SavedScale(state, request.Set);
+    const std::string name = request.Output.value_or(TaperFileName(request.Set));
+    OutputFile file(name, WriteErrors::InputOutput);
+    file.Commit(TaperBytes(state, request.Set, scale, name));
+}
+
+int RunCheck(const TaperRun& run)
+{
+    DesignerState state;
+    LoadDesigner(state, run);
+    CheckResult result;
+    result.WireCount = TaperTableView(state.TaperTable).WireCount();
+    bool broken = false;
+    for (int set = 0; set < kSavedSetCount; ++set) {
+        const std::string fileName = TaperFileName(set);
+        const std::string expected = TaperBytes(state, set, SavedScale(state, set), fileName);
+        const FoundFile found = ReadFoundFile(fileName);
+        if (found.Is == FoundFile::State::Broken) {
+            ReportError(run.Err, run.Names, fileName, found.Reason);
+            broken = true;
+            continue;
+        }
+        StaleTaperFile stale;
+        stale.FileName = fileName;
+        stale.ExpectedSize = expected.size();
+        if (found.Is == FoundFile::State::Missing) {
+            stale.Missing = true;
+        } else if (const auto difference = FirstTaperDifference(expected, found.Bytes, result.WireCount)) {
+            stale.Size = found.Bytes.size();
+            stale.FirstDifference = *difference;
+            stale.TrailingBytes = TrailingBytes(found.Bytes);
+            if (run.Request.Format == CheckFormat::Json)
+                stale.Records = TaperDifferences(expected, found.Bytes);
+        } else {
+            continue;
+        }
+        result.Stale.push_back(std::move(stale));
+    }
+    run.Out << (run.Request.Format == CheckFormat::Json ? CheckReportJson(result) : CheckReportText(result));
+    if (broken)
+        return kExitCheckError;
+    return result.Stale.empty() ? kExitSuccess : kExitStale;
+}
+
+void RunShow(const TaperRun& run)
+{
+    DesignerState state;
+    LoadDesigner(state, run);
+    const TaperTableView taper(state.TaperTable);
+    run.Out << CommaText(taper.Table().RowTexts(kHeaderRow)) << "\n";
+    for (int row = kFirstDataRow; row <= taper.WireCount(); ++row)
+        run.Out << CommaText(taper.WireInRow(row).Texts()) << "\n";
+}
+
+void RunFir(const TaperRun& run)
+{
+    const std::string& input = run.Request.Input;
+    const std::vector<FirCoefficient> coefficients = ForFile(input, [&] {
+        return ReadFirCoefficientBytes(ToolTableSource(false)(input));
+    });
+    OutputFile file(run.Request.Output.value_or(kFirFileName), WriteErrors::InputOutput);
+    file.Commit(FirFileBytes(coefficients));
 }
 
 }  // namespace zr7

@@ -99,4 +99,13 @@ inline ProcessResult RunTaper(const std::vector<std::string>& arguments,
     return RunProcess(ZR7_TAPER_PATH, arguments, settings, workingDir);
 }
 
+// Runs a shell script as a build's Makefile would, with the tool's path in
+// $TAPER, by default in the C locale; output and errors caught as above.
+inline ProcessResult RunTaperScript(const std::string& script, std::vector<std::string> settings = {"LC_ALL=C"},
+                                    const std::string& workingDir = "")
+{
+    settings.push_back(std::string("TAPER=") + ZR7_TAPER_PATH);
+    return RunProcess("/bin/sh", {"-c", script}, settings, workingDir);
+}
+
 }  // namespace zr7::testing

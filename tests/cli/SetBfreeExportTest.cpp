@@ -129,7 +129,7 @@ TEST_F(SetBfreeExport, AFileThatCannotBeWrittenIsAnErrorOfItsOwn)
     const std::string out = folder / "missing/x.cfg";
     const ProcessResult result = RunTaper({"export-setbfree", "--dir", Dir(), "-o", out});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err.rfind("zr7-taper: Datei \"" + out + "\" kann nicht erstellt werden. ", 0), 0u)
+    EXPECT_EQ(result.Err.rfind("zr7-taper: " + out + ": Datei \"" + out + "\" kann nicht erstellt werden. ", 0), 0u)
         << result.Err;
 }
 

@@ -136,13 +136,23 @@ TEST_F(SoundCommands, UsageErrorsNameTheBadValueAndTouchNothing)
 
 TEST_F(SoundCommands, HelpDescribesBothCommands)
 {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"render", "--help"}, {"loudness", "-h"}, {"--help"}}) {
-        const ProcessResult result = RunTaper(arguments);
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<const char*> words;
+    } cases[] = {
+        {{"--help"},
+         {"render -o FILE", "loudness", "key,name,level_db", "--set S", "--drawbars DIGITS", "--keys KEYS",
+          "--note SECONDS", "--tuning gear|equal", "--weighting a|none", "--format wav|flac"}},
+        {{"render", "--help"},
+         {"render -o FILE", "--set S", "--drawbars DIGITS", "--keys KEYS", "--note SECONDS", "--tuning gear|equal",
+          "--format wav|flac", "--decimal-point"}},
+        {{"help", "loudness"}, {"key,name,level_db", "--set S", "--drawbars DIGITS", "--weighting a|none"}},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = RunTaper(c.arguments);
         EXPECT_EQ(result.ExitCode, 0);
-        for (const char* word : {"render -o FILE", "loudness", "key,name,level_db", "--set S", "--drawbars DIGITS",
-                                 "--keys KEYS", "--note SECONDS", "--tuning gear|equal", "--weighting a|none"})
-            EXPECT_NE(result.Out.find(word), std::string::npos) << word;
+        for (const char* word : c.words)
+            EXPECT_NE(result.Out.find(word), std::string::npos) << c.arguments.back() << ": " << word;
     }
 }
 
@@ -220,7 +230,8 @@ TEST_F(SoundCommands, UnwritableOutputIsAFileErrorAndLeavesNoFile)
     for (const std::string& output : {folder / "missing/run.wav", folder / "taken.wav"}) {
         const ProcessResult result = RunTaper({"render", "--dir", Dir(), "--keys", "0", "-o", output});
         EXPECT_EQ(result.ExitCode, 1) << output;
-        EXPECT_EQ(result.Err.rfind("zr7-taper: Datei \"" + output + "\" kann nicht erstellt werden.", 0), 0u)
+        EXPECT_EQ(result.Err.rfind("zr7-taper: " + output + ": Datei \"" + output + "\" kann nicht erstellt werden.", 0),
+                  0u)
             << result.Err;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken.wav"));

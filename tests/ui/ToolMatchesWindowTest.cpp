@@ -242,28 +242,38 @@ TEST(ToolMatchesWindow, SaveAllWritesTheWindowsBytesAndFailsWithItsText)
         std::vector<std::string> saveAll{"save-all"};
         saveAll.insert(saveAll.end(), options.begin(), options.end());
         const ProcessResult tool = RunTaper(saveAll, kToolLocale);
-        // The window's texts name its own folder.
+        // The window's texts name its own folder; the tool puts the name of
+        // the file an error concerns in front of the window's text.
         auto asTool = [&](std::string text) {
             const std::string from = windowFolder.Path().string();
             for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at))
                 text.replace(at, from.size(), toolFolder.Path().string());
-            return "zr7-taper: " + text + "\n";
+            return ": " + text + "\n";
+        };
+        auto endsWith = [](const std::string& text, const std::string& end) {
+            return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
         };
 
         if (!window.startErrors.empty()) {
             // Nothing is written from tables that did not load.
             EXPECT_EQ(tool.ExitCode, 1);
-            EXPECT_EQ(tool.Err, asTool(window.startErrors.front()));
+            EXPECT_EQ(tool.Err.rfind("zr7-taper: ", 0), 0u) << tool.Err;
+            EXPECT_TRUE(endsWith(tool.Err, asTool(window.startErrors.front()))) << tool.Err;
             EXPECT_EQ(Contents(toolFolder.Path()), before);
             continue;
         }
-        EXPECT_EQ(Contents(toolFolder.Path()), Contents(windowFolder.Path()));
         if (window.saveErrors.empty()) {
+            EXPECT_EQ(Contents(toolFolder.Path()), Contents(windowFolder.Path()));
             EXPECT_EQ(tool.ExitCode, 0);
-            EXPECT_EQ(tool.Err, "");
+            // A divisor of the other decimal separator is warned about only.
+            for (const std::string& line : CrLfLines(tool.Err))
+                EXPECT_EQ(line.rfind("zr7-taper: warning: WiringData.csv: ", 0), 0u) << line;
         } else {
+            // The window has written the files before the failing one; the
+            // tool checks every scale first and writes none.
+            EXPECT_EQ(Contents(toolFolder.Path()), before);
             EXPECT_EQ(tool.ExitCode, 1);
-            EXPECT_EQ(tool.Err, asTool(window.saveErrors.front()));
+            EXPECT_EQ(tool.Err, "zr7-taper: ZR75_tapering.ini" + asTool(window.saveErrors.front()));
         }
 
         std::vector<std::string> show{"show"};

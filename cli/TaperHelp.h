@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "cli/TaperArguments.h"
+
+namespace zr7 {
+
+// The whole help of zr7-taper: every command, every option, the rules they
+// share and the exit codes.
+std::string TaperHelp();
+
+// One command's help: its use, what it does, its options and exit codes.
+std::string CommandHelp(TaperCommand command);
+
+// The version, the copyright and the licence, as GNU tools print them.
+std::string VersionText();
+
+}  // namespace zr7
