@@ -47,14 +47,14 @@ measure() {
         /usr/bin/time -f "%M %U %S" -o "$work/usage" "$taper" save-all --decimal-point . --dir "$folder"
         read -r peak user system <"$work/usage"
         peaks+=("$peak")
-        seconds+=("$(echo "$user + $system" | bc)")
+        seconds+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
     done
     local peak cpu
     peak=$(printf '%s\n' "${peaks[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
     cpu=$(printf '%s\n' "${seconds[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
-    printf '%-34s %8.1f MB  peak %7.1f MB  %4.1f x  %5.2f s CPU\n' "$name" \
-        "$(echo "$bytes / 1000000" | bc -l)" "$(echo "$peak / 1000" | bc -l)" \
-        "$(echo "$peak * 1000 / $bytes" | bc -l)" "$cpu"
+    awk -v name="$name" -v bytes="$bytes" -v peak="$peak" -v cpu="$cpu" 'BEGIN {
+        printf "%-34s %8.1f MB  peak %7.1f MB  %4.1f x  %5.2f s CPU\n", name, bytes / 1e6, peak / 1e3,
+            peak * 1e3 / bytes, cpu }'
 }
 
 for rows in "${sizes[@]}"; do
