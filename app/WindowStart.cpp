@@ -2,8 +2,13 @@
 
 #include <filesystem>
 
+#include "app/ToolkitOptions.h"
 #include "application/MenuFolder.h"
 #include "application/WorkingFolder.h"
+
+#ifndef ZR7_VERSION
+#define ZR7_VERSION "unknown"
+#endif
 
 namespace zr7 {
 
@@ -11,14 +16,51 @@ namespace {
 
 constexpr const char* kProgramName = "zr7-tapering-designer";
 
-void PrintUsage(std::ostream& out)
+// The help, also the source of the manual page: its "Files:" and
+// "Exit status:" headings become the page's sections.
+constexpr const char* kHelp = R"(Usage: zr7-tapering-designer [--menu | FOLDER]
+
+Opens the ZR7 Tapering Designer, the editor for the level data of a ZR7
+drawbar-organ sound module: the output levels of its tone generators for five
+generator sets and the wiring of the drawbars, from which it calculates the
+taper level of every wire and writes the taper files that the module loads.
+
+It works in FOLDER, or in the current directory without one; a FOLDER that
+cannot be entered is reported before any window opens.
+
+Options:
+  --menu               work in ~/zr7-tapering, made from the installed
+                       samples the first time (the desktop menu entry starts
+                       the designer so)
+  -h, --help           show this help and exit
+  --version            show the version and exit
+
+Qt's own options, such as -platform NAME, -style NAME or -reverse, are
+passed on to Qt.
+
+Exit status:
+  0                    the window was closed, or the help or version shown
+  2                    a usage error, or a working folder that cannot be had
+
+Files:
+  GeneratorLevels.csv  the generator levels: read at start and on
+                       "Reset Default"
+  WiringData.csv       the wiring, one line per wire: read with every
+                       generator table
+  ZR75_tapering.ini    slider positions, scales and filter: read at start,
+                       rewritten when the window closes
+  taper1.dat to taper4.dat
+                       the taper files that "Save All" writes
+  ~/zr7-tapering       the working folder of a start from the menu
+  /usr/share/zr7-tapering-designer/samples
+                       the sample files that ~/zr7-tapering is first made
+                       from (for a designer installed in /usr/bin)
+)";
+
+void PrintShortUsage(std::ostream& out)
 {
     out << "Usage: " << kProgramName << " [--menu | FOLDER]\n"
-        << "Starts the ZR7 Tapering Designer in FOLDER, or in the current directory without one.\n"
-        << "The folder holds GeneratorLevels.csv, WiringData.csv and ZR75_tapering.ini; the taper\n"
-        << "files are written there.\n"
-        << "  --menu  work in ~/zr7-tapering, made from the installed samples the first time\n"
-        << "          (the desktop menu entry starts the designer so)\n";
+        << "Try '" << kProgramName << " --help' for more information.\n";
 }
 
 }  // namespace
@@ -27,11 +69,17 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments)
 {
     WindowArguments result;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (!optionsEnded && argument == "--") {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const int toolkitLength = optionsEnded ? 0 : ToolkitOptionLength(argument);
+        if (toolkitLength > 0) {
+            i += static_cast<size_t>(toolkitLength - 1);
+        } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             result.Help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            result.Version = true;
         } else if (!optionsEnded && argument == "--menu") {
             result.Menu = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
@@ -49,42 +97,41 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments)
     return result;
 }
 
-std::optional<std::string> ChooseWorkingFolder(const WindowArguments& arguments, const MenuPlaces& places)
-{
-    if (arguments.Menu)
-        return MenuFolder(places.Home);
-    return arguments.Folder;
-}
-
-WindowStart PrepareWindowStart(int argc, const char* const* argv, const MenuPlaces& places, std::ostream& out,
-                               std::ostream& err)
+WindowStart ReadWindowStart(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const WindowArguments arguments = ReadWindowArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!arguments.UsageError.empty()) {
         err << kProgramName << ": " << arguments.UsageError << "\n";
-        PrintUsage(err);
-        return {2, ""};
+        PrintShortUsage(err);
+        return {kWindowExitNoStart};
     }
     if (arguments.Help) {
-        PrintUsage(out);
-        return {0, ""};
+        out << kHelp;
+        return {kWindowExitSuccess};
     }
-    const std::optional<std::string> folder = ChooseWorkingFolder(arguments, places);
-    if (!folder)
-        return {std::nullopt, ""};
-    std::string problem = arguments.Menu ? MakeMenuFolder(*folder, places.Samples) : "";
+    if (arguments.Version) {
+        out << kProgramName << " " << ZR7_VERSION << "\n";
+        return {kWindowExitSuccess};
+    }
+    if (arguments.Folder) {
+        const std::string problem = EnterWorkingFolder(*arguments.Folder);
+        if (!problem.empty()) {
+            err << kProgramName << ": " << problem << "\n";
+            return {kWindowExitNoStart};
+        }
+    }
+    return {std::nullopt, arguments.Menu};
+}
+
+MenuStart EnterMenuFolder(const MenuPlaces& places)
+{
+    const std::string folder = MenuFolder(places.Home);
+    std::string problem = MakeMenuFolder(folder, places.Samples);
     if (problem.empty())
-        problem = EnterWorkingFolder(*folder);
-    if (!problem.empty()) {
-        err << kProgramName << ": " << problem << "\n";
-        // Nobody reads the terminal of a menu start: the window opens all the
-        // same, in the folder that the status bar names.
-        if (!arguments.Menu)
-            return {2, ""};
-    }
-    if (arguments.Menu)
-        return {std::nullopt, "Working folder: " + std::filesystem::current_path().string()};
-    return {std::nullopt, ""};
+        problem = EnterWorkingFolder(folder);
+    if (!problem.empty())
+        return {problem, ""};
+    return {"", "Working folder: " + std::filesystem::current_path().string()};
 }
 
 }  // namespace zr7

@@ -7,10 +7,16 @@
 
 namespace zr7 {
 
+// The exit codes of the designer when it ends before its window opens.
+inline constexpr int kWindowExitSuccess = 0;
+// A usage error, or a working folder that cannot be had.
+inline constexpr int kWindowExitNoStart = 2;
+
 // What the window's command line asks for, read from the arguments after the
-// program name (the window toolkit has taken its own options out before).
+// program name. The window toolkit's own options are left to the toolkit.
 struct WindowArguments {
     bool Help = false;
+    bool Version = false;
     // Started from the desktop menu: work in the menu start's folder.
     bool Menu = false;
     // The folder to work in; none: the current directory.
@@ -20,8 +26,22 @@ struct WindowArguments {
 };
 
 // "zr7-tapering-designer [--menu | FOLDER]": at most one folder, or the
-// menu start, or --help.
+// menu start, or --help, or --version.
 WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments);
+
+// How the window starts, or that the program ends before it.
+struct WindowStart {
+    // The exit code when the program ends here.
+    std::optional<int> ExitCode;
+    // Started from the menu: the menu start's folder is yet to be entered.
+    bool Menu = false;
+};
+
+// Reads the command line before the window toolkit starts, so that it needs
+// no display, and enters a folder named on it. The program ends here with 0
+// after the help or the version, with 2 after a usage error or a named folder
+// that cannot be entered, the message on err.
+WindowStart ReadWindowStart(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Where a start from the desktop menu finds its folder and the installed
 // samples that the folder is first made from.
@@ -30,27 +50,17 @@ struct MenuPlaces {
     std::string Samples;
 };
 
-// The folder the window works in: the one named on the command line, or for
-// a start from the menu the menu start's folder; else none, so that the
-// window stays in the directory it was started in.
-std::optional<std::string> ChooseWorkingFolder(const WindowArguments& arguments, const MenuPlaces& places);
-
-// How the window starts, or that the program ends before it.
-struct WindowStart {
-    // The exit code when the program ends here.
-    std::optional<int> ExitCode;
-    // What the status bar says at first: for a start from the menu, the
-    // folder the window works in.
+// The outcome of entering the menu start's folder.
+struct MenuStart {
+    // Why the folder cannot be had, for the user; empty when it was entered.
+    std::string Problem;
+    // What the status bar says at first: the folder the window works in.
     std::string Note;
 };
 
-// Reads the command line and enters the chosen folder before any window is
-// created; a start from the menu first makes its folder from the samples,
-// the first time. The program ends here with 0 after the help, with 2 after a
-// usage error or a named folder that cannot be entered, the message on err.
-// A start from the menu whose folder cannot be had stays in the directory it
-// was started in, the reason on err.
-WindowStart PrepareWindowStart(int argc, const char* const* argv, const MenuPlaces& places, std::ostream& out,
-                               std::ostream& err);
+// Makes the menu start's folder from the samples the first time and makes it
+// the working directory. When it cannot be had the working directory stays
+// as it was and Problem says why.
+MenuStart EnterMenuFolder(const MenuPlaces& places);
 
 }  // namespace zr7

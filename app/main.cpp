@@ -6,7 +6,9 @@
 
 #include "app/WindowStart.h"
 #include "calc/Random.h"
+#include "core/ErrorBox.h"
 #include "ui/DesignerProgram.h"
+#include "ui/ErrorBoxDialog.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -19,17 +21,36 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
             (QCoreApplication::applicationDirPath() + QStringLiteral("/" ZR7_SAMPLES_FROM_BINDIR)).toStdString()};
 }
 
+// A start from the menu has no terminal: a folder that cannot be had is shown
+// in the error box, and the designer goes no further.
+bool EnterMenuFolderOrSayWhy(zr7::DesignerRunHooks& hooks, std::string& note)
+{
+    const zr7::MenuStart menu = zr7::EnterMenuFolder(MenuPlacesOfThisProgram());
+    if (!menu.Problem.empty()) {
+        std::cerr << "zr7-tapering-designer: " << menu.Problem << "\n";
+        zr7::ShowErrorBoxDialog(nullptr, zr7::kApplicationTitle, zr7::ErrorBoxText(menu.Problem));
+        return false;
+    }
+    note = menu.Note;
+    hooks.WindowMade = [&note](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(note)); };
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    zr7::InitRandomSeed();
-    QApplication application(argc, argv);
-    const zr7::WindowStart start = zr7::PrepareWindowStart(argc, argv, MenuPlacesOfThisProgram(), std::cout, std::cerr);
+    // The command line first: the help, the version and a folder that cannot
+    // be entered need no display.
+    const zr7::WindowStart start = zr7::ReadWindowStart(argc, argv, std::cout, std::cerr);
     if (start.ExitCode)
         return *start.ExitCode;
+
+    zr7::InitRandomSeed();
+    QApplication application(argc, argv);
     zr7::DesignerRunHooks hooks;
-    if (!start.Note.empty())
-        hooks.WindowMade = [&start](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(start.Note)); };
+    std::string note;
+    if (start.Menu && !EnterMenuFolderOrSayWhy(hooks, note))
+        return zr7::kWindowExitNoStart;
     return zr7::RunDesignerWindow(hooks);
 }

@@ -61,7 +61,7 @@ int RunWindowIn(const char* folder, const char* reportPath)
     int argc = 1;
     QApplication application(argc, argv);
     const char* const arguments[] = {name, folder};
-    const WindowStart start = PrepareWindowStart(2, arguments, MenuPlaces{}, std::cout, std::cerr);
+    const WindowStart start = ReadWindowStart(2, arguments, std::cout, std::cerr);
     if (start.ExitCode)
         return *start.ExitCode;
 

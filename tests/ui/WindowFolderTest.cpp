@@ -1,4 +1,6 @@
-// The window's command line: "zr7-tapering-designer [--menu | FOLDER]".
+// The window's command line: "zr7-tapering-designer [--menu | FOLDER]", read
+// before the window toolkit starts.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,33 +14,45 @@
 namespace zr7::testing {
 namespace {
 
-TEST(WindowArguments, TakeAtMostOneFolder)
+TEST(WindowArguments, TakeAtMostOneFolderAndLeaveTheToolkitItsOptions)
 {
     const struct {
         std::vector<std::string> arguments;
         const char* folder;  // nullptr: none
         const char* usageError;
-        bool help;
+        bool help = false;
         bool menu = false;
+        bool version = false;
     } cases[] = {
-        {{}, nullptr, "", false},
-        {{"boards/a"}, "boards/a", "", false},
-        {{"--", "-odd name"}, "-odd name", "", false},
-        {{"a", "b"}, "a", "only one folder can be given", false},
-        {{"--verbose"}, nullptr, "unknown option --verbose", false},
+        {{}, nullptr, ""},
+        {{"boards/a"}, "boards/a", ""},
+        {{"--", "-odd name"}, "-odd name", ""},
+        {{"a", "b"}, "a", "only one folder can be given"},
+        {{"--verbose"}, nullptr, "unknown option --verbose"},
         {{"-h"}, nullptr, "", true},
         {{"--menu"}, nullptr, "", false, true},
         {{"--menu", "a"}, "a", "--menu takes no folder", false, true},
-        {{"--", "--menu"}, "--menu", "", false},
+        {{"--", "--menu"}, "--menu", ""},
+        {{"--version"}, nullptr, "", false, false, true},
+        // Qt's options, with their values, are not the designer's.
+        {{"-platform", "offscreen", "boards/a"}, "boards/a", ""},
+        {{"--style", "fusion", "-reverse", "--menu"}, nullptr, "", false, true},
+        {{"-style=fusion", "-qmljsdebugger=port:1234", "boards/a"}, "boards/a", ""},
+        {{"boards/a", "-platform"}, "boards/a", ""},
+        {{"-styles"}, nullptr, "unknown option -styles"},
+        {{"-reverse=yes"}, nullptr, "unknown option -reverse=yes"},
+        {{"--", "-platform"}, "-platform", ""},
     };
     for (const auto& c : cases) {
         const WindowArguments read = ReadWindowArguments(c.arguments);
-        EXPECT_EQ(read.UsageError, c.usageError);
-        EXPECT_EQ(read.Help, c.help);
-        EXPECT_EQ(read.Menu, c.menu);
-        EXPECT_EQ(read.Folder.has_value(), c.folder != nullptr);
+        const std::string what = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(read.UsageError, c.usageError) << what;
+        EXPECT_EQ(read.Help, c.help) << what;
+        EXPECT_EQ(read.Menu, c.menu) << what;
+        EXPECT_EQ(read.Version, c.version) << what;
+        EXPECT_EQ(read.Folder.has_value(), c.folder != nullptr) << what;
         if (c.folder && read.Folder) {
-            EXPECT_EQ(*read.Folder, c.folder);
+            EXPECT_EQ(*read.Folder, c.folder) << what;
         }
     }
 }
@@ -51,63 +65,84 @@ TEST(WindowArguments, TheWindowWorksInTheFolderGiven)
     const char* argv[] = {"zr7-tapering-designer", path.c_str()};
     std::ostringstream out;
     std::ostringstream err;
-    const WindowStart start = PrepareWindowStart(2, argv, {}, out, err);
+    const WindowStart start = ReadWindowStart(2, argv, out, err);
     EXPECT_FALSE(start.ExitCode.has_value());
-    EXPECT_EQ(start.Note, "");
+    EXPECT_FALSE(start.Menu);
     EXPECT_EQ(std::filesystem::current_path(), folder.Path());
     EXPECT_EQ(err.str(), "");
 }
 
 // Started from the menu, the window works in ~/zr7-tapering, made from the
 // samples the first time, and names it in the status bar. Where that folder
-// cannot be had it opens all the same, where it was started.
+// cannot be had the working directory stays as it was and the reason is
+// given, for the error box.
 TEST(WindowArguments, TheMenuStartWorksInItsOwnFolder)
 {
     TempFolder folder;
     WorkingDirectory restore(folder.Path());
     const std::filesystem::path samples = ZR7_EXAMPLES_DIR;
-    const char* argv[] = {"zr7-tapering-designer", "--menu"};
+    const std::filesystem::path blockedHome = folder.Path() / "blocked";
+    std::filesystem::create_directory(blockedHome);
+    WriteBytes((blockedHome / "zr7-tapering").string(), "not a folder");
     struct {
         const char* what;
+        std::filesystem::path home;
         std::filesystem::path samples;
-        std::filesystem::path workingFolder;
-        bool complains;
+        const char* problem;  // nullptr: the folder is entered
     } cases[] = {
-        {"samples missing", folder.Path() / "none", folder.Path(), true},
-        {"first start", samples, folder.Path() / "zr7-tapering", false},
-        {"the folder is there", folder.Path() / "none", folder.Path() / "zr7-tapering", false},
+        {"samples missing", folder.Path(), folder.Path() / "none", "The sample file \""},
+        {"a file in the way", blockedHome, samples, "\" is not a folder"},
+        {"first start", folder.Path(), samples, nullptr},
+        {"the folder is there", folder.Path(), folder.Path() / "none", nullptr},
     };
     for (const auto& c : cases) {
         std::filesystem::current_path(folder.Path());
-        std::ostringstream out;
-        std::ostringstream err;
-        const WindowStart start = PrepareWindowStart(2, argv, {folder.Path().string(), c.samples.string()}, out, err);
-        EXPECT_FALSE(start.ExitCode.has_value()) << c.what;
-        EXPECT_EQ(std::filesystem::current_path(), c.workingFolder) << c.what;
-        EXPECT_EQ(start.Note, "Working folder: " + c.workingFolder.string()) << c.what;
-        EXPECT_EQ(err.str().empty(), !c.complains) << c.what << ": " << err.str();
+        const MenuStart start = EnterMenuFolder({c.home.string(), c.samples.string()});
+        if (c.problem) {
+            EXPECT_THAT(start.Problem, ::testing::HasSubstr(c.problem)) << c.what;
+            EXPECT_EQ(std::filesystem::current_path(), folder.Path()) << c.what;
+            EXPECT_EQ(start.Note, "") << c.what;
+        } else {
+            EXPECT_EQ(start.Problem, "") << c.what;
+            EXPECT_EQ(std::filesystem::current_path(), c.home / "zr7-tapering") << c.what;
+            EXPECT_EQ(start.Note, "Working folder: " + (c.home / "zr7-tapering").string()) << c.what;
+        }
     }
     EXPECT_EQ(ReadBytes(folder / "zr7-tapering/WiringData.csv"), ReadBytes((samples / "WiringData.csv").string()));
 }
 
-// A folder that is not there ends the program with a message before any
-// window is made.
-TEST(WindowArguments, AMissingFolderEndsTheProgramWithExitCode2)
+// The designer's own command line is read before the window toolkit starts:
+// without any display the help, the version and a folder that cannot be
+// entered end the program cleanly, and the toolkit says nothing.
+TEST(WindowArguments, TheCommandLineNeedsNoDisplay)
 {
     TempFolder folder;
     const std::string missing = folder / "missing";
-    const ProcessResult run = RunProcess(ZR7_DESIGNER_PATH, {missing}, {"QT_QPA_PLATFORM=offscreen"});
-    EXPECT_EQ(run.ExitCode, 2);
-    // The toolkit may add notes of its own.
-    EXPECT_NE(run.Err.find("zr7-tapering-designer: The folder \"" + missing + "\" does not exist\n"), std::string::npos)
-        << run.Err;
-    EXPECT_EQ(run.Out, "");
+    const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+
+    const ProcessResult help = RunProcess(ZR7_DESIGNER_PATH, {"--help"}, noDisplay);
+    EXPECT_EQ(help.ExitCode, 0) << help.Err;
+    EXPECT_THAT(help.Out, ::testing::StartsWith("Usage: zr7-tapering-designer [--menu | FOLDER]\n"));
+    for (const char* part : {"--menu", "--version", "Exit status:", "Files:", "ZR75_tapering.ini"})
+        EXPECT_THAT(help.Out, ::testing::HasSubstr(part));
+    EXPECT_EQ(help.Err, "");
+
+    const ProcessResult version = RunProcess(ZR7_DESIGNER_PATH, {"--version"}, noDisplay);
+    EXPECT_EQ(version.ExitCode, 0) << version.Err;
+    EXPECT_EQ(version.Out, "zr7-tapering-designer " ZR7_VERSION "\n");
+    EXPECT_EQ(version.Err, "");
+
+    const ProcessResult absent = RunProcess(ZR7_DESIGNER_PATH, {missing}, noDisplay);
+    EXPECT_EQ(absent.ExitCode, 2);
+    EXPECT_EQ(absent.Err, "zr7-tapering-designer: The folder \"" + missing + "\" does not exist\n");
+    EXPECT_EQ(absent.Out, "");
     EXPECT_TRUE(folder.Names().empty());
 
-    const ProcessResult twoFolders = RunProcess(ZR7_DESIGNER_PATH, {"a", "b"}, {"QT_QPA_PLATFORM=offscreen"});
+    const ProcessResult twoFolders = RunProcess(ZR7_DESIGNER_PATH, {"a", "b"}, noDisplay);
     EXPECT_EQ(twoFolders.ExitCode, 2);
-    EXPECT_NE(twoFolders.Err.find("zr7-tapering-designer: only one folder can be given\n"), std::string::npos)
-        << twoFolders.Err;
+    EXPECT_EQ(twoFolders.Err, "zr7-tapering-designer: only one folder can be given\n"
+                              "Usage: zr7-tapering-designer [--menu | FOLDER]\n"
+                              "Try 'zr7-tapering-designer --help' for more information.\n");
 }
 
 }  // namespace
