@@ -1,6 +1,7 @@
 // ZR7 Tapering Designer: program entry.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <iostream>
 
@@ -19,6 +20,18 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
 {
     return {QDir::homePath().toStdString(),
             (QCoreApplication::applicationDirPath() + QStringLiteral("/" ZR7_SAMPLES_FROM_BINDIR)).toStdString()};
+}
+
+// The window belongs to the menu entry: the desktop learns the entry's name
+// from the application ID (on Wayland the window's app ID) and shows the
+// entry's icon, the theme's where one is installed, else the built-in one.
+void ShowAsTheMenuEntry()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZR7_APPLICATION_ID));
+    QIcon builtIn;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZR7_APPLICATION_ID), builtIn));
 }
 
 // A start from the menu has no terminal: a folder that cannot be had is shown
@@ -48,6 +61,7 @@ int main(int argc, char** argv)
 
     zr7::InitRandomSeed();
     QApplication application(argc, argv);
+    ShowAsTheMenuEntry();
     zr7::DesignerRunHooks hooks;
     std::string note;
     if (start.Menu && !EnterMenuFolderOrSayWhy(hooks, note))

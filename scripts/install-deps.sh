@@ -16,6 +16,7 @@ packages=(
     locales time
     xvfb libxtst-dev
     dpkg-dev file desktop-file-utils appstream
+    help2man librsvg2-bin lintian man-db bsdextrautils xvfb x11-utils xdotool
 )
 
 missing=()

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, unpacks it into a temporary
-# folder and checks what it holds: the designer with its menu entry, icon,
-# metainfo and samples, the command-line tool, the dependencies, and that the
-# unpacked designer starts from the menu entry, making its working folder from
-# the unpacked samples.
+# Builds the Debian package from the build tree and checks it as Debian would
+# and as a user meets it: lintian finds nothing; the control fields, the
+# copyright, changelog and manual pages are there and right; the metainfo and
+# menu entry validate; both programs answer --help and --version without a
+# display; and the unpacked designer, started as the menu entry starts it on
+# a private X server, makes its working folder from the unpacked samples and
+# shows a window that the desktop matches to the menu entry and its icon, or,
+# where that folder cannot be made, says why in a box and ends.
 #
-#   deb_package_test.sh <build folder>
+#   deb_package_test.sh <build folder> <source folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
-designer_pid=
+pids=()
 cleanup() {
-    [ -n "$designer_pid" ] && kill "$designer_pid" 2>/dev/null
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+id=org.zr7.TaperingDesigner
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
@@ -23,55 +29,164 @@ debs=("$scratch"/package/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
 
+# ---- What Debian checks --------------------------------------------------------
+# Every tag, down to the pedantic ones, counts; the overrides the package
+# carries must still be needed (lintian reports those that are not).
+lintian --pedantic --display-info --show-overrides --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
+grep -v -e '^[ON]: ' -e 'running with root privileges' "$scratch/lintian.log" >"$scratch/tags" || true
+[ ! -s "$scratch/tags" ] || { cat "$scratch/tags" >&2; fail "lintian reports the tags above"; }
+grep -q '^O: .*spelling-error-in-binary exisiting existing' "$scratch/lintian.log" ||
+    { cat "$scratch/lintian.log" >&2; fail "the spelling override is not used"; }
+
 depends=$(dpkg-deb -f "$deb" Depends)
 depended=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for package in fonts-wine libqt6widgets6 libqt6gui6 libstdc++6; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
+dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer has no name and address"
+dpkg-deb -f "$deb" Homepage | grep -qE '^https://' || fail "no Homepage field"
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
+doc="$share/doc/zr7-tapering-designer"
 for file in usr/bin/zr7-tapering-designer usr/bin/zr7-taper \
-            usr/share/applications/org.zr7.TaperingDesigner.desktop \
-            usr/share/icons/hicolor/scalable/apps/org.zr7.TaperingDesigner.svg \
-            usr/share/metainfo/org.zr7.TaperingDesigner.metainfo.xml \
+            usr/share/man/man1/zr7-tapering-designer.1.gz usr/share/man/man1/zr7-taper.1.gz \
+            usr/share/applications/$id.desktop usr/share/icons/hicolor/scalable/apps/$id.svg \
+            usr/share/metainfo/$id.metainfo.xml usr/share/lintian/overrides/zr7-tapering-designer \
             usr/share/zr7-tapering-designer/samples/GeneratorLevels.csv \
             usr/share/zr7-tapering-designer/samples/WiringData.csv \
             usr/share/zr7-tapering-designer/samples/ZR75_tapering.ini; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
 done
-desktop-file-validate "$share/applications/org.zr7.TaperingDesigner.desktop" || fail "desktop entry invalid"
-appstreamcli validate --no-net "$share/metainfo/org.zr7.TaperingDesigner.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
-    { cat "$scratch/appstream.log" >&2; fail "metainfo invalid"; }
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$share/icons/hicolor/${size}x$size/apps/$id.png"
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "no $size px icon: $(file "$icon")"
+done
 
-# The command-line tool works on the unpacked samples.
+# The licence is the same wherever it is named.
+# The stand-alone licence paragraph, its lines unindented.
+awk 'previous == "" && $0 == "License: Expat" { on = 1; next } on { sub(/^ /, ""); sub(/^\.$/, ""); print }
+     { previous = $0 }' "$doc/copyright" >"$scratch/license.dep5"
+sed '1,/^Copyright (c)/d' "$source/LICENSE" | sed '1{/^$/d}' >"$scratch/license.text"
+cmp -s "$scratch/license.dep5" "$scratch/license.text" || fail "the copyright file's licence text is not LICENSE's"
+grep -q "^Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")$" "$doc/copyright" ||
+    fail "the copyright file names another holder than LICENSE"
+grep -q '<project_license>MIT</project_license>' "$share/metainfo/$id.metainfo.xml" || fail "metainfo licence"
+grep -q '^MIT License$' "$source/LICENSE" || fail "LICENSE is not the MIT licence"
+
+zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -SVersion >"$scratch/version" ||
+    fail "changelog.gz is not a Debian changelog"
+[ "$(cat "$scratch/version")" = "$(dpkg-deb -f "$deb" Version)" ] || fail "changelog.gz is not of this version"
+
+desktop-file-validate "$share/applications/$id.desktop" || fail "desktop entry invalid"
+# The application ID's capitals are the one pedantic note there is.
+appstreamcli validate --pedantic --no-net --no-color "$share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log" >&2; fail "metainfo invalid"; }
+grep -E '^[EWIP]: ' "$scratch/appstream.log" | grep -v '^P: .*cid-contains-uppercase-letter' >"$scratch/notes" || true
+[ ! -s "$scratch/notes" ] || { cat "$scratch/appstream.log" >&2; fail "metainfo has notes"; }
+
+# ---- The programs without a display -----------------------------------------------
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+for program in zr7-taper zr7-tapering-designer; do
+    "${no_display[@]}" "$root/usr/bin/$program" --help >"$scratch/$program.help" 2>"$scratch/err" ||
+        { cat "$scratch/err" >&2; fail "$program --help fails without a display"; }
+    "${no_display[@]}" "$root/usr/bin/$program" --version >"$scratch/version" 2>"$scratch/err" ||
+        { cat "$scratch/err" >&2; fail "$program --version fails without a display"; }
+    [ "$(cat "$scratch/version")" = "$program $(dpkg-deb -f "$deb" Version)" ] ||
+        fail "$program --version says: $(cat "$scratch/version")"
+done
+
+# ---- The manual pages ---------------------------------------------------------------
+# Each renders, and names every option and command of its program's --help,
+# the exit status and the files.
+for program in zr7-taper zr7-tapering-designer; do
+    page="$share/man/man1/$program.1.gz"
+    LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -E ascii -l "$page" 2>"$scratch/man.err" | col -b >"$scratch/$program.man" ||
+        fail "man cannot render $program(1)"
+    [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns about $program(1)"; }
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES; do
+        grep -q "^$section\$" "$scratch/$program.man" || fail "$program(1) has no $section section"
+    done
+    # The terms of the help's two-column lists: options, commands, files.
+    sed -n 's/^  \([^ ].*\)/\1/p' "$scratch/$program.help" | sed 's/  .*//' | grep -v '^$' >"$scratch/terms"
+    [ "$(wc -l <"$scratch/terms")" -ge 3 ] || fail "too few terms read from $program --help"
+    while IFS= read -r term; do
+        grep -qF -- "$term" "$scratch/$program.man" || fail "$program(1) lacks \"$term\" of --help"
+    done <"$scratch/terms"
+done
+
+# ---- The unpacked programs at work ---------------------------------------------------
 "$root/usr/bin/zr7-taper" show --dir "$share/zr7-tapering-designer/samples" >"$scratch/show.csv" ||
     fail "zr7-taper cannot show the samples' taper table"
 [ "$(wc -l <"$scratch/show.csv")" -gt 640 ] || fail "zr7-taper shows too few wires"
 
-# The designer tells its options.
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/zr7-tapering-designer" --help | grep -q -- '--menu' ||
-    fail "--help does not tell the --menu option"
+# A private X server, as a desktop session gives the designer.
+mkdir -m 700 "$scratch/runtime"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
+desktop=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$(cat "$scratch/display")"
+         XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_DIRS=/nonexistent)
+
+# The window named $1, shown within 30 seconds; its id is printed.
+wait_for_window() {
+    "${desktop[@]}" timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
 
 # Started as the menu entry starts it, in a home of its own.
-exec_line=$(sed -n 's/^Exec=//p' "$share/applications/org.zr7.TaperingDesigner.desktop")
+entry="$share/applications/$id.desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
 read -r -a command <<<"$exec_line"
 [ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
 home="$scratch/home"
 mkdir "$home"
-HOME="$home" QT_QPA_PLATFORM=offscreen "$root/usr/bin/${command[0]}" "${command[@]:1}" \
+(cd "$scratch" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
     >"$scratch/designer.log" 2>&1 &
-designer_pid=$!
+designer=$!
+pids+=("$designer")
+window=$(wait_for_window "ZR7 Tapering Designer") || true
+[ -n "$window" ] || { cat "$scratch/designer.log" >&2; fail "the designer's window did not appear"; }
 folder="$home/zr7-tapering"
-for _ in $(seq 100); do
-    [ -f "$folder/ZR75_tapering.ini" ] && break
-    kill -0 "$designer_pid" 2>/dev/null || break
-    sleep 0.1
-done
-sleep 1
-kill -0 "$designer_pid" 2>/dev/null || { cat "$scratch/designer.log" >&2; fail "the unpacked designer ended"; }
 for name in GeneratorLevels.csv WiringData.csv ZR75_tapering.ini; do
     cmp -s "$folder/$name" "$share/zr7-tapering-designer/samples/$name" || fail "$name not copied from the samples"
 done
-echo "package $(basename "$deb"): contents, dependencies and a start from the menu entry checked"
+# What a dock matches the window to its menu entry by: the entry's
+# StartupWMClass, which GNOME and KDE compare with the instance part of the
+# window's WM_CLASS; and the icon the window carries.
+instance=$("${desktop[@]}" xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)".*/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$instance" ] && [ "$instance" = "$startup_class" ] ||
+    fail "the window's class ($instance) is not the entry's StartupWMClass ($startup_class)"
+icon=$("${desktop[@]}" xprop -id "$window" -len 64 _NET_WM_ICON)
+grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$icon" ||
+    fail "the window has no icon"
+kill "$designer"
+wait "$designer" 2>/dev/null || true
+
+# Where ~/zr7-tapering cannot be made, the reason is shown in a box and the
+# designer ends there, working nowhere else.
+blocked="$scratch/blocked"
+mkdir "$blocked" "$scratch/start"
+echo "not a folder" >"$blocked/zr7-tapering"
+(cd "$scratch/start" && HOME="$blocked" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
+    >"$scratch/blocked.log" 2>&1 &
+designer=$!
+pids+=("$designer")
+box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
+[ -n "$box" ] || { cat "$scratch/blocked.log" >&2; fail "no error box for a folder that cannot be made"; }
+[ -z "$("${desktop[@]}" xdotool search --onlyvisible --name '^ZR7 Tapering Designer$' || true)" ] ||
+    fail "the designer's window opened without its folder"
+"${desktop[@]}" xdotool windowfocus --sync "$box" key Return
+status=0
+timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
+wait "$designer" || status=$?
+[ "$status" -eq 2 ] || fail "exit status $status after the box, not 2"
+grep -qF "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log" ||
+    { cat "$scratch/blocked.log" >&2; fail "the reason is not on stderr"; }
+[ -z "$(ls -A "$scratch/start")" ] || fail "the designer wrote into the folder it was started in"
+
+echo "package $(basename "$deb"): lintian clean; fields, copyright, changelog, manual pages, metainfo," \
+     "help without a display, a start from the menu entry and a blocked start checked"
