@@ -40,6 +40,8 @@ passed on to Qt.
 
 Exit status:
   0                    the window was closed, or the help or version shown
+  1                    the settings could not be stored when the window
+                       closed
   2                    a usage error, or a working folder that cannot be had
 
 Files:

@@ -2,12 +2,13 @@
 
 #include <QMessageBox>
 
+#include "ui/QtText.h"
+
 namespace zr7 {
 
 void ShowErrorBoxDialog(QWidget* parent, const std::string& caption, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +20,7 @@
 #include "calc/NumberText.h"
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
+#include "ui/ErrorBoxDialog.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
@@ -30,18 +30,6 @@
 #include "ui/QtText.h"
 
 namespace zr7 {
-
-namespace {
-
-// The error box: the caption and text as plain text, one OK button.
-void ShowErrorBox(QWidget* parent, const std::string& caption, const std::string& text)
-{
-    QMessageBox box(QMessageBox::Critical, ToQt(caption), ToQt(text), QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-}  // namespace
 
 MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     : QWidget(parent),
@@ -73,7 +61,7 @@ MainWindow::~MainWindow()
     form_.State.SaveDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
     form_.State.ExportDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
     form_.Errors.Show = [](const std::string& caption, const std::string& text) {
-        ShowErrorBox(nullptr, caption, text);
+        ShowErrorBoxDialog(nullptr, caption, text);
     };
 }
 
@@ -140,7 +128,7 @@ void MainWindow::BindForm()
     form_.ShowWindow = [this] { show(); };
     form_.ProcessMessages = [] { QCoreApplication::processEvents(); };
     form_.Errors.Show = [this](const std::string& caption, const std::string& text) {
-        ShowErrorBox(this, caption, text);
+        ShowErrorBoxDialog(this, caption, text);
     };
     form_.State.OpenDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
     form_.State.SaveDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
