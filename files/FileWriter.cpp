@@ -211,7 +211,9 @@ void ReplacingFile::PutOldContentBack(int fd)
             break;
         done += static_cast<size_t>(put);
     }
-    (void)::ftruncate(fd, static_cast<off_t>(old_.size()));
+    if (::ftruncate(fd, static_cast<off_t>(old_.size())) != 0) {
+        // Nothing more to do: the failure that led here is the one reported.
+    }
     (void)::fsync(fd);
 }
 
