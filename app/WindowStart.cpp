@@ -4,11 +4,8 @@
 
 #include "app/ToolkitOptions.h"
 #include "application/MenuFolder.h"
+#include "application/ProgramVersion.h"
 #include "application/WorkingFolder.h"
-
-#ifndef ZR7_VERSION
-#define ZR7_VERSION "unknown"
-#endif
 
 namespace zr7 {
 
@@ -58,6 +55,13 @@ Files:
                        the sample files that ~/zr7-tapering is first made
                        from (for a designer installed in /usr/bin)
 )";
+
+// After the version, as GNU tools print it.
+constexpr const char* kVersionNotice =
+    "Copyright (C) 2026 The ZR7 Tapering Designer authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 void PrintShortUsage(std::ostream& out)
 {
@@ -112,7 +116,7 @@ WindowStart ReadWindowStart(int argc, const char* const* argv, std::ostream& out
         return {kWindowExitSuccess};
     }
     if (arguments.Version) {
-        out << kProgramName << " " << ZR7_VERSION << "\n";
+        out << kProgramName << " (ZR7 Tapering Designer) " << ProgramVersion() << "\n" << kVersionNotice;
         return {kWindowExitSuccess};
     }
     if (arguments.Folder) {

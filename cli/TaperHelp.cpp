@@ -31,15 +31,16 @@ constexpr const char* kRules =
     "other. A table file larger than 64 MiB is refused; a named pipe is read\n"
     "once its writer has written it. Errors name the file they concern.\n";
 
+// Each example marked with "$ ", which the manual page shows as a command line.
 constexpr const char* kExamples =
     "Examples:\n"
-    "  zr7-taper save-all --decimal-point . --dir boards/zr7\n"
-    "  zr7-taper check --decimal-point . --dir boards/zr7 --format json\n"
-    "  zr7-taper save 1961 -o - | od -A d -t d4 | head\n"
-    "  zr7-taper render -o run.flac\n"
-    "  zr7-taper render --set 1961 --drawbars 008000000 --keys C4-C5 -o c4.wav\n"
-    "  zr7-taper loudness --drawbars 888888888 --weighting none\n"
-    "  zr7-taper export-setbfree --set 1961 --manuals lower -o organ.cfg\n";
+    "  $ zr7-taper save-all --decimal-point . --dir boards/zr7\n"
+    "  $ zr7-taper check --decimal-point . --dir boards/zr7 --format json\n"
+    "  $ zr7-taper save 1961 -o - | od -A d -t d4 | head\n"
+    "  $ zr7-taper render -o run.flac\n"
+    "  $ zr7-taper render --set 1961 --drawbars 008000000 --keys C4-C5 -o c4.wav\n"
+    "  $ zr7-taper loudness --drawbars 888888888 --weighting none\n"
+    "  $ zr7-taper export-setbfree --set 1961 --manuals lower -o organ.cfg\n";
 
 constexpr const char* kExitStatus =
     "Exit status:\n"
@@ -47,6 +48,18 @@ constexpr const char* kExitStatus =
     "  1  a data or file error; for check, a stale or missing taper file\n"
     "  2  a usage error\n"
     "  3  check: a data or file error\n";
+
+constexpr const char* kFiles =
+    "Files:\n"
+    "  GeneratorLevels.csv  the generator levels, unless --generator\n"
+    "  WiringData.csv       the wiring, one line per wire\n"
+    "  ZR75_tapering.ini    the scales, the filter factor and the filter switch;\n"
+    "                       only read\n"
+    "  taper1.dat to taper4.dat\n"
+    "                       the taper files of the 1955, 1961, 1972 and Recap sets\n"
+    "  taperX.dat           the taper file that save writes for the test set\n"
+    "  fir_coeff.dat        the file that fir writes\n"
+    "  setBfree-SET.cfg     the file that export-setbfree writes\n";
 
 // An entry of a list: the term, then the description from the description
 // column on, its further lines indented to it.
@@ -99,8 +112,9 @@ std::string TaperHelp()
     AppendOptions(text, AllOptions(), "show this help, or with a command its help, and exit");
     text << "\nEach command takes the options its help lists: zr7-taper help COMMAND.\n"
          << kRules << "\n"
-         << kExamples << "\n"
-         << kExitStatus;
+         << kExitStatus << "\n"
+         << kFiles << "\n"
+         << kExamples;
     return text.str();
 }
 

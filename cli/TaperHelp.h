@@ -7,7 +7,9 @@
 namespace zr7 {
 
 // The whole help of zr7-taper: every command, every option, the rules they
-// share and the exit codes.
+// share, the exit codes, the files and examples. It is also the source of the
+// manual page, whose sections its "Exit status:", "Files:" and "Examples:"
+// headings become.
 std::string TaperHelp();
 
 // One command's help: its use, what it does, its options and exit codes.

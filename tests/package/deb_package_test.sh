@@ -33,8 +33,10 @@ deb=${debs[0]}
 # Every tag, down to the pedantic ones, counts, but for two kinds that no
 # fault of the package causes: a misspelling that is in none of the program's
 # sources is a piece of a text that the compiler stores as instruction
-# operands ("whe" of "wheel"), and the fortify override goes unused once some
-# call is fortified at run time.
+# operands ("whe" of "wheel"); and lintian's guess that a program is not
+# fortified, which it makes when every call that could be fortified is proven
+# safe at compile time, so that no checked variant is called. Whether the
+# program was compiled fortified is read from the build instead.
 lintian --pedantic --display-info --show-overrides --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 in_sources() {
@@ -47,11 +49,15 @@ while IFS= read -r line; do
         "I: "*": spelling-error-in-binary "*)
             read -r _ _ _ word _ <<<"$line"
             in_sources "$word" || continue ;;
-        *": unused-override hardening-no-fortify-functions "*) continue ;;
+        "I: "*": hardening-no-fortify-functions "*) continue ;;
     esac
     echo "$line"
 done <"$scratch/lintian.log" >"$scratch/tags"
 [ ! -s "$scratch/tags" ] || { cat "$scratch/tags" >&2; fail "lintian reports the tags above"; }
+compiled=$(grep -c '"command":' "$build/compile_commands.json")
+fortified=$(grep -c '"command":.* -D_FORTIFY_SOURCE=2 ' "$build/compile_commands.json")
+[ "$compiled" -gt 0 ] && [ "$fortified" -eq "$compiled" ] ||
+    fail "only $fortified of $compiled compilations are fortified"
 grep -q '^O: .*spelling-error-in-binary exisiting existing' "$scratch/lintian.log" ||
     { cat "$scratch/lintian.log" >&2; fail "the spelling override is not used"; }
 
@@ -110,7 +116,7 @@ for program in zr7-taper zr7-tapering-designer; do
         { cat "$scratch/err" >&2; fail "$program --help fails without a display"; }
     "${no_display[@]}" "$root/usr/bin/$program" --version >"$scratch/version" 2>"$scratch/err" ||
         { cat "$scratch/err" >&2; fail "$program --version fails without a display"; }
-    [ "$(cat "$scratch/version")" = "$program $(dpkg-deb -f "$deb" Version)" ] ||
+    [ "$(head -n 1 "$scratch/version")" = "$program (ZR7 Tapering Designer) $(dpkg-deb -f "$deb" Version)" ] ||
         fail "$program --version says: $(cat "$scratch/version")"
 done
 
@@ -125,8 +131,9 @@ for program in zr7-taper zr7-tapering-designer; do
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES; do
         grep -q "^$section\$" "$scratch/$program.man" || fail "$program(1) has no $section section"
     done
-    # The terms of the help's two-column lists: options, commands, files.
-    sed -n 's/^  \([^ ].*\)/\1/p' "$scratch/$program.help" | sed 's/  .*//' | grep -v '^$' >"$scratch/terms"
+    # The terms of the help's two-column lists after its usage lines:
+    # commands, options, exit codes, files, examples.
+    sed -n '/^$/,$ s/^  \([^ ].*\)/\1/p' "$scratch/$program.help" | sed 's/  .*//' | grep -v '^$' >"$scratch/terms"
     [ "$(wc -l <"$scratch/terms")" -ge 3 ] || fail "too few terms read from $program --help"
     while IFS= read -r term; do
         grep -qF -- "$term" "$scratch/$program.man" || fail "$program(1) lacks \"$term\" of --help"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/WindowStart.h"
+#include "application/ProgramVersion.h"
 #include "cli/RunProcess.h"
 
 namespace zr7::testing {
@@ -129,7 +130,9 @@ TEST(WindowArguments, TheCommandLineNeedsNoDisplay)
 
     const ProcessResult version = RunProcess(ZR7_DESIGNER_PATH, {"--version"}, noDisplay);
     EXPECT_EQ(version.ExitCode, 0) << version.Err;
-    EXPECT_EQ(version.Out, "zr7-tapering-designer " ZR7_VERSION "\n");
+    EXPECT_THAT(version.Out, ::testing::StartsWith(std::string("zr7-tapering-designer (ZR7 Tapering Designer) ") +
+                                                   ProgramVersion() + "\nCopyright (C) 2026 The ZR7"));
+    EXPECT_THAT(version.Out, ::testing::HasSubstr("License MIT"));
     EXPECT_EQ(version.Err, "");
 
     const ProcessResult absent = RunProcess(ZR7_DESIGNER_PATH, {missing}, noDisplay);
