@@ -126,7 +126,16 @@ void MainWindow::BindModels()
 void MainWindow::BindForm()
 {
     form_.ShowWindow = [this] { show(); };
-    form_.ProcessMessages = [] { QCoreApplication::processEvents(); };
+    // Start-up processes the messages pending before the files are read; the
+    // window is painted once, when it shows the tables and the graph. The
+    // update request that came while updates were off is gone: one more is
+    // posted, which the event loop handles after the reset.
+    form_.ProcessMessages = [this] {
+        setUpdatesEnabled(false);
+        QCoreApplication::processEvents();
+        setUpdatesEnabled(true);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    };
     form_.Errors.Show = [this](const std::string& caption, const std::string& text) {
         ShowErrorBoxDialog(this, caption, text);
     };
