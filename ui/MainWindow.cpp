@@ -113,7 +113,7 @@ void MainWindow::BindModels()
     BindComboBox(*widgets_.DrawbarSelect, s.ComboBoxDrawbarSelect, actor);
     BindPageControl(*widgets_.Pages, s.Pages, actor);
 
-    for (GridView* grid : {widgets_.GeneratorGrid, widgets_.TaperGrid, widgets_.SettingsGrid})
+    for (GridView* grid : {widgets_.GeneratorGrid, widgets_.TaperGrid})
         grid->SetActor(actor);
     widgets_.GeneratorGrid->SetDrawCellHook([this](QPainter& painter, int col, int row, const QRect& rect) {
         form_.StringGridGeneratorLevelsDrawCell(painter, col, row, rect);
@@ -161,7 +161,6 @@ void MainWindow::BindForm()
     };
 
     const std::pair<QPushButton*, void (DesignerForm::*)()> buttons[] = {
-        {widgets_.FirConvert, &DesignerForm::ButtonFIRconvertClick},
         {widgets_.SaveAll, &DesignerForm::SaveAllClick},
         {widgets_.SaveTaper1955, &DesignerForm::ButtonSaveTaper1955Click},
         {widgets_.SaveTaper1961, &DesignerForm::ButtonSaveTaper1961Click},
@@ -169,16 +168,29 @@ void MainWindow::BindForm()
         {widgets_.SaveTaperRecap, &DesignerForm::ButtonSaveTaperRecapClick},
         {widgets_.SaveTest, &DesignerForm::ButtonSaveTestClick},
     };
-    for (const auto& [button, handler] : buttons) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = handler] { form_.Act([this, handler] { (form_.*handler)(); }); });
-    }
+    for (const auto& [button, handler] : buttons)
+        BindButton(*button, handler);
+}
+
+void MainWindow::BindButton(QPushButton& button, void (DesignerForm::*handler)())
+{
+    connect(&button, &QPushButton::clicked, this, [this, handler] { form_.Act([this, handler] { (form_.*handler)(); }); });
+}
+
+void MainWindow::MakeToolsPage()
+{
+    if (widgets_.SettingsGrid)
+        return;
+    BuildToolsPage(widgets_, form_.State);
+    widgets_.SettingsGrid->SetActor([this](const std::function<void()>& action) { return form_.Act(action); });
+    BindButton(*widgets_.FirConvert, &DesignerForm::ButtonFIRconvertClick);
     // The export says in the status bar what it wrote.
     connect(widgets_.ExportSetBfree, &QPushButton::clicked, this, [this] {
         std::optional<std::string> note;
         if (form_.Act([this, &note] { note = form_.ExportSetBfreeClick(); }) && note)
             ShowNote(ToQt(*note));
     });
+    SetWindowTabOrder(*this);
 }
 
 // The buttons that change the generator table are steps of the history; so
@@ -356,9 +368,12 @@ void MainWindow::ShowHint(const QWidget* widget)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    // The Tools page is shown, by the user or by the program.
+    if (type == QEvent::Show && watched == widgets_.ToolsSheet)
+        MakeToolsPage();
     // Enter reaches each widget the pointer moves into, innermost last; Leave
     // without a following Enter means the pointer went back to the container.
-    const QEvent::Type type = event->type();
     if (type == QEvent::Enter || type == QEvent::Leave) {
         if (const auto* widget = qobject_cast<const QWidget*>(watched); widget && widget->window() == this) {
             if (type == QEvent::Enter)
@@ -378,7 +393,8 @@ void MainWindow::changeEvent(QEvent* event)
         ReadDecimalSeparatorFromLocale();
         update();
         for (GridView* grid : {widgets_.GeneratorGrid, widgets_.TaperGrid, widgets_.SettingsGrid})
-            grid->viewport()->update();
+            if (grid)
+                grid->viewport()->update();
     }
     QWidget::changeEvent(event);
 }

@@ -56,6 +56,10 @@ private:
     void BindModels();
     void BindForm();
     void BindHistory();
+    void BindButton(QPushButton& button, void (DesignerForm::*handler)());
+    // The Tools page's controls, made and bound when the page is first
+    // shown: the start-up does not show them.
+    void MakeToolsPage();
     void ShowHint(const QWidget* widget);
     // Shows a note that no hint replaces for kNoteHoldMs.
     void ShowHeldNote(const QString& note);

@@ -173,23 +173,13 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
     w.CalcTaper = AddButton(taperSheet, "ButtonCalcTaper", 423, 284, 49, 17, "Apply", Regular(),
               "Re-calculate tapering levels on manual TG level change - Warning: discards all changes!");
 
-    auto* toolsSheet = new QWidget;
-    toolsSheet->setObjectName("TabSheet3");
-    AddLabel(toolsSheet, "Label38", 8, 8, "For ZR7 development purposes only!", Regular());
-    w.FirConvert = AddButton(toolsSheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", Bold());
-    AddLabel(toolsSheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", Regular());
-    AddLabel(toolsSheet, "Label41", 8, 80, "Existing file will be overwritten!", Regular());
-    w.ExportSetBfree = AddButton(toolsSheet, "ButtonExportSetBfree", 8, 120, 137, 25, "Export for setBfree\u2026",
-                                 Bold(), "Write the taper of the shown set as a setBfree configuration file");
-    AddLabel(toolsSheet, "Label43", 8, 151, "Writes the shown set's taper for setBfree,", Regular());
-    AddLabel(toolsSheet, "Label44", 8, 170, "the tonewheel organ: setBfree -c FILE", Regular());
-    AddLabel(toolsSheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", Regular());
-    w.SettingsGrid = Place(new GridView(s.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, toolsSheet),
-                          "StringGrid1", 318, 43, 222, 250, Regular());
-    SetHint(w.SettingsGrid, kTaperGridHint);
+    // The Tools page gets its controls when it is first shown
+    // (BuildToolsPage): the window does not show it at start.
+    w.ToolsSheet = new QWidget;
+    w.ToolsSheet->setObjectName("TabSheet3");
 
     const std::vector<std::string>& captions = s.Pages.Captions();
-    QWidget* sheets[] = {generatorSheet, taperSheet, toolsSheet};
+    QWidget* sheets[] = {generatorSheet, taperSheet, w.ToolsSheet};
     for (size_t i = 0; i < 3; ++i)
         w.Pages->addTab(sheets[i], i < captions.size() ? ToQt(captions[i]) : QString());
 }
@@ -297,6 +287,28 @@ WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state)
     return w;
 }
 
+void BuildToolsPage(WindowWidgets& w, DesignerState& state)
+{
+    QWidget* sheet = w.ToolsSheet;
+    AddLabel(sheet, "Label38", 8, 8, "For ZR7 development purposes only!", Regular());
+    w.FirConvert = AddButton(sheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", Bold());
+    AddLabel(sheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", Regular());
+    AddLabel(sheet, "Label41", 8, 80, "Existing file will be overwritten!", Regular());
+    w.ExportSetBfree = AddButton(sheet, "ButtonExportSetBfree", 8, 120, 137, 25, "Export for setBfree\u2026",
+                                 Bold(), "Write the taper of the shown set as a setBfree configuration file");
+    AddLabel(sheet, "Label43", 8, 151, "Writes the shown set's taper for setBfree,", Regular());
+    AddLabel(sheet, "Label44", 8, 170, "the tonewheel organ: setBfree -c FILE", Regular());
+    AddLabel(sheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", Regular());
+    w.SettingsGrid = Place(new GridView(state.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, sheet),
+                          "StringGrid1", 318, 43, 222, 250, Regular());
+    SetHint(w.SettingsGrid, kTaperGridHint);
+    // A page that is shown already shows what is added to it only when told.
+    if (sheet->isVisible()) {
+        for (QWidget* control : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->show();
+    }
+}
+
 void SetWindowTabOrder(QWidget& window)
 {
     const char* const order[] = {
@@ -311,10 +323,14 @@ void SetWindowTabOrder(QWidget& window)
         "EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2", "Button1", "ButtonSaveTaper",
         "VarianceRecap", "Variance1961", "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",
         "EditScale1", "EditScale2", "EditScale3", "EditScale4"};
+    // Controls of a page not built yet are left out; the order is set again
+    // when they come.
     QWidget* previous = nullptr;
     for (const char* name : order) {
         QWidget* widget = window.findChild<QWidget*>(ToQt(name));
-        if (previous && widget)
+        if (!widget)
+            continue;
+        if (previous)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }

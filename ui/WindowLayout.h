@@ -26,6 +26,8 @@ inline constexpr const char* kHintProperty = "zr7Hint";
 // which the tests and the settings find them by.
 struct WindowWidgets {
     QTabWidget* Pages = nullptr;
+    // The Tools page, and its controls once BuildToolsPage has made them.
+    QWidget* ToolsSheet = nullptr;
     GridView* GeneratorGrid = nullptr;
     GridView* TaperGrid = nullptr;
     GridView* SettingsGrid = nullptr;
@@ -64,7 +66,11 @@ struct WindowWidgets {
 // in code, beside the captions and hints it belongs to.
 WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state);
 
-// The keyboard focus order of the window's controls.
+// Places the controls of the Tools page on its sheet, which
+// BuildWindowLayout leaves empty.
+void BuildToolsPage(WindowWidgets& widgets, DesignerState& state);
+
+// The keyboard focus order of the window's controls that exist.
 void SetWindowTabOrder(QWidget& window);
 
 }  // namespace zr7

@@ -50,6 +50,13 @@ protected:
         return widget;
     }
 
+    // The window shown with the page, as a click on the page's tab shows it.
+    void ShowPage(int page) const
+    {
+        window->show();
+        Child<QTabWidget>("PageControl1")->setCurrentIndex(page);
+    }
+
     static void Send(QWidget* widget, QEvent::Type type)
     {
         QEvent event(type);
@@ -94,6 +101,7 @@ TEST_F(MainWindowTest, StatusBarHintFallsBackToTheContainer)
         {"Range1955", slider},
         {"EditTGnum", "TG Level at highlighted position "},
     };
+    ShowPage(kPageTools);  // its controls are made when it is first shown
     for (const HintCase& c : cases)
         EXPECT_EQ(MainWindow::HintFor(Child(c.control)), c.hint) << c.control;
     EXPECT_EQ(MainWindow::HintFor(Child<QTabWidget>("PageControl1")->tabBar()), "Edit TG Levels");
@@ -125,6 +133,7 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
                widget->objectName().startsWith("Variance") || widget->objectName().startsWith("StringGrid") ||
                widget->objectName() == "Memo1" || widget->objectName() == "DrawingBox";
     };
+    ShowPage(kPageTools);
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->objectName().startsWith("Label"))
@@ -150,6 +159,7 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
 
 TEST_F(MainWindowTest, OnlyVarianceRecapShowsItsHintAsToolTip)
 {
+    ShowPage(kPageTools);
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->objectName() == "VarianceRecap")
             EXPECT_EQ(widget->toolTip(), MainWindow::OwnHint(widget));
@@ -167,7 +177,9 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndErrorsReachTheBox)
         {"Button2", "Save Recap TaperLevels data file (DAT): | taper4.dat"},
         {"ButtonSaveTest", "Save Test TaperLevels data file (DAT): | taperX.dat"},
         {"Button4", "Save GeneratorLevels file (CSV) | GeneratorLevels_0.csv"},
+        {"ButtonFIRconvert", "Open FIR coeff file (COE): | "},  // on "Tools", made when first shown
     };
+    ShowPage(kPageTools);
     for (const auto& [button, dialog] : cases) {
         dialogs.clear();
         Child<QPushButton>(button)->click();
@@ -199,6 +211,7 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
         return !choice.empty();
     };
     form.State.SelectedSet = kSet1972;
+    ShowPage(kPageTools);
     auto* button = Child<QPushButton>("ButtonExportSetBfree");
     EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
 
