@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DesignerError.h"
+#include "core/LargePages.h"
 
 namespace zr7 {
 
@@ -124,7 +125,10 @@ void CellTable::SetRowCount(int rows)
     rows = std::max(1, rows);
     // Room for the rows to come, so that filling them never moves the cells
     // already stored (pages not yet written take no memory).
+    const size_t capacity = grid_.capacity();
     grid_.reserve(static_cast<size_t>(rows) * static_cast<size_t>(colCount_));
+    if (grid_.capacity() != capacity)
+        AdviseLargePages(grid_.data(), grid_.capacity() * sizeof(std::string));
     if (rows != rowCount_) {
         if (rows <= fixedRows_)
             SetFixedRows(rows - 1);
