@@ -94,7 +94,14 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 // very end makes no extra line.
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
+    // Counted first, so that the list of a long file is made once and in
+    // place, not copied as it grows; CR LF counts twice, which costs a
+    // little room at most.
+    size_t breaks = 1;
+    for (const char ch : text)
+        breaks += ch == '\r' || ch == '\n';
     std::vector<std::string_view> lines;
+    lines.reserve(breaks);
     size_t start = 0;
     size_t i = 0;
     while (i < text.size()) {
