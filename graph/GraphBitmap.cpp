@@ -165,7 +165,12 @@ GraphBitmap::~GraphBitmap() = default;
 
 void GraphBitmap::Resize(int width, int height)
 {
-    image_ = BlankImage(width, height);
+    // The window sets the size the picture was made with: it is cleared in
+    // place rather than made again.
+    if (image_.size() == QSize(std::max(1, width), std::max(1, height)))
+        image_.fill(0xFF000000u);
+    else
+        image_ = BlankImage(width, height);
 }
 
 uint32_t GraphBitmap::Rgb(int x, int y) const

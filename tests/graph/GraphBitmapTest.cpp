@@ -279,6 +279,25 @@ TEST(GraphBitmapText, KeepsTheBackgroundWithoutFillingAndClipsAtTheEdges)
     graph.TextOut(-2000000000, 2000000000, "90");
 }
 
+// A resize to the present size clears the picture in place; a copy that a
+// view holds keeps what it showed.
+TEST(GraphBitmapResize, GivesABlackPictureAndKeepsTheDrawingState)
+{
+    GraphBitmap graph(30, 20);
+    graph.SetFillColor(QColor(0x40, 0x80, 0xC0));
+    graph.FillRect(0, 0, 30, 20);
+    const QImage shown = graph.Image();
+    for (const QSize size : {QSize(30, 20), QSize(12, 7)}) {
+        graph.Resize(size.width(), size.height());
+        ASSERT_EQ(graph.Image().size(), size);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(graph.Rgb(x, y), 0x000000u) << x << "," << y;
+        EXPECT_EQ(graph.FillColor(), QColor(0x40, 0x80, 0xC0));
+    }
+    EXPECT_EQ(shown.pixel(29, 19) & 0xFFFFFFu, 0x4080C0u);
+}
+
 TEST(GraphBitmapShow, HandsThePictureToTheBoundView)
 {
     GraphBitmap graph;
