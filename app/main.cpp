@@ -8,6 +8,7 @@
 #include "app/WindowStart.h"
 #include "calc/Random.h"
 #include "core/ErrorBox.h"
+#include "ui/DeferredIcon.h"
 #include "ui/DesignerProgram.h"
 #include "ui/ErrorBoxDialog.h"
 #include "ui/MainWindow.h"
@@ -28,9 +29,18 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
 void ShowAsTheMenuEntry()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZR7_APPLICATION_ID));
-    QIcon builtIn;
+    // The built-in icon's files are decoded only where it is shown.
+    QList<QSize> sizes;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        builtIn.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        sizes.append(QSize(size, size));
+    const QIcon builtIn = zr7::DeferredIcon(
+        [sizes] {
+            QIcon icon;
+            for (const QSize& size : sizes)
+                icon.addFile(QStringLiteral(":/icons/%1.png").arg(size.width()), size);
+            return icon;
+        },
+        sizes);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZR7_APPLICATION_ID), builtIn));
 }
 
