@@ -25,23 +25,25 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
 
 // The window belongs to the menu entry: the desktop learns the entry's name
 // from the application ID (on Wayland the window's app ID) and shows the
-// entry's icon, the theme's where one is installed, else the built-in one.
+// entry's icon from the icon theme. The window's own icon, for the window
+// managers that show that one, is the built-in copy of the picture the
+// package installs into the theme: a search of the icon themes at start
+// costs an X11 start-up a fifth of its CPU time. Its files are decoded only
+// where it is shown.
 void ShowAsTheMenuEntry()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZR7_APPLICATION_ID));
-    // The built-in icon's files are decoded only where it is shown.
     QList<QSize> sizes;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         sizes.append(QSize(size, size));
-    const QIcon builtIn = zr7::DeferredIcon(
+    QApplication::setWindowIcon(zr7::DeferredIcon(
         [sizes] {
             QIcon icon;
             for (const QSize& size : sizes)
                 icon.addFile(QStringLiteral(":/icons/%1.png").arg(size.width()), size);
             return icon;
         },
-        sizes);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZR7_APPLICATION_ID), builtIn));
+        sizes));
 }
 
 // A start from the menu has no terminal: a folder that cannot be had is shown
