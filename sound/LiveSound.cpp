@@ -1,8 +1,12 @@
 #include "sound/LiveSound.h"
 
+#include <algorithm>
+
 namespace zr7 {
 
 namespace {
+
+constexpr uint32_t kStartBit = 1;
 
 uint64_t KeyBit(int key)
 {
@@ -28,6 +32,26 @@ void LiveSound::ReleaseAllKeys()
     heldKeys_.store(0, std::memory_order_relaxed);
 }
 
+void LiveSound::StartRun(int noteFrames, int gapFrames)
+{
+    runNoteFrames_.store(std::max(noteFrames, 1), std::memory_order_relaxed);
+    runGapFrames_.store(std::max(gapFrames, 0), std::memory_order_relaxed);
+    runCommandIssued_ = ((runCommandIssued_ >> 1) + 1) << 1 | kStartBit;
+    runCommand_.store(runCommandIssued_, std::memory_order_release);
+}
+
+void LiveSound::StopRun()
+{
+    runCommandIssued_ = ((runCommandIssued_ >> 1) + 1) << 1;
+    runCommand_.store(runCommandIssued_, std::memory_order_release);
+}
+
+bool LiveSound::RunPlaying() const
+{
+    return (runCommandIssued_ & kStartBit) != 0 &&
+           runFinished_.load(std::memory_order_acquire) != runCommandIssued_;
+}
+
 void LiveSound::Render(float* out, int frames)
 {
     const VoiceTable* newest = exchange_.TakeNewest();
@@ -35,8 +59,22 @@ void LiveSound::Render(float* out, int frames)
         synthesizer_.SetVoices(newest);
         playing_ = newest;
     }
-    TakeHeldKeys();
-    synthesizer_.Render(out, frames);
+    TakeRunCommand();
+    const uint64_t held = heldKeys_.load(std::memory_order_relaxed);
+
+    // The block in pieces that end where the run moves to its next key or
+    // gap, so that the run keeps time to the frame.
+    float* piece = out;
+    for (int left = frames; left > 0;) {
+        const int runKey = run_.Playing ? RunKeyAt(run_.Position) : -1;
+        TakeKeys(held | (runKey >= 0 ? KeyBit(runKey) : 0));
+        const int count = run_.Playing ? std::min(left, FramesToNextRunStep()) : left;
+        synthesizer_.Render(piece, count);
+        AdvanceRun(count);
+        piece += count;
+        left -= count;
+    }
+    runKey_.store(run_.Playing ? RunKeyAt(run_.Position) : -1, std::memory_order_relaxed);
 
     // The volume moves in a straight line over the block, so that a change
     // does not click.
@@ -47,10 +85,28 @@ void LiveSound::Render(float* out, int frames)
     volumePlayed_ = volume;
 }
 
-void LiveSound::TakeHeldKeys()
+void LiveSound::TakeRunCommand()
 {
-    const uint64_t held = heldKeys_.load(std::memory_order_relaxed);
+    const uint32_t command = runCommand_.load(std::memory_order_acquire);
+    if (command == runCommandTaken_)
+        return;
+    runCommandTaken_ = command;
+    if ((command & kStartBit) == 0) {
+        run_.Playing = false;
+        runFinished_.store(command, std::memory_order_release);
+        return;
+    }
+    run_.Position = 0;
+    run_.NoteFrames = runNoteFrames_.load(std::memory_order_relaxed);
+    run_.GapFrames = runGapFrames_.load(std::memory_order_relaxed);
+    run_.Playing = true;
+}
+
+void LiveSound::TakeKeys(uint64_t held)
+{
     const uint64_t changed = held ^ keysPlayed_;
+    if (changed == 0)
+        return;
     for (int key = 0; key < kKeyCount; ++key) {
         if ((changed & KeyBit(key)) == 0)
             continue;
@@ -60,6 +116,31 @@ void LiveSound::TakeHeldKeys()
             synthesizer_.Release(key);
     }
     keysPlayed_ = held;
+}
+
+// The run's key at a frame of the run: -1 in a gap.
+int LiveSound::RunKeyAt(int64_t position) const
+{
+    const int64_t period = run_.NoteFrames + run_.GapFrames;
+    return position % period < run_.NoteFrames ? static_cast<int>(position / period) : -1;
+}
+
+int LiveSound::FramesToNextRunStep() const
+{
+    const int64_t offset = run_.Position % (run_.NoteFrames + run_.GapFrames);
+    return static_cast<int>(offset < run_.NoteFrames ? run_.NoteFrames - offset
+                                                     : run_.NoteFrames + run_.GapFrames - offset);
+}
+
+void LiveSound::AdvanceRun(int frames)
+{
+    if (!run_.Playing)
+        return;
+    run_.Position += frames;
+    if (run_.Position >= int64_t{kKeyCount} * (run_.NoteFrames + run_.GapFrames)) {
+        run_.Playing = false;
+        runFinished_.store(runCommandTaken_, std::memory_order_release);
+    }
 }
 
 }  // namespace zr7

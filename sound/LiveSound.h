@@ -9,10 +9,11 @@
 namespace zr7 {
 
 // The synthesizer as a window plays it live through an audio callback. The
-// window's thread holds keys, sets the volume and publishes a new voice
-// table whenever the levels change; the audio thread renders blocks. The
-// audio thread never waits: at the start of each block it takes the newest
-// voice table and the keys held at that moment.
+// window's thread holds keys, sets the volume, starts and stops a run and
+// publishes a new voice table whenever the levels change; the audio thread
+// renders blocks. The audio thread never waits: at the start of each block
+// it takes the newest voice table, the keys held at that moment and a run
+// asked for since.
 class LiveSound {
 public:
     // Window's thread: build the next voice table here, then publish it.
@@ -27,21 +28,58 @@ public:
     // at level 255 just up to full scale.
     void SetVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
 
+    // Window's thread: a chromatic run over all keys, lowest first, each
+    // held for noteFrames and then released for gapFrames, from the next
+    // block on; a run already going starts again. StopRun ends it at the
+    // next block. The run's keys sound beside the keys held.
+    void StartRun(int noteFrames, int gapFrames);
+    void StopRun();
+    // Window's thread: whether the run asked for last is still going, and
+    // the key it holds now (-1 between two keys and when none is going).
+    bool RunPlaying() const;
+    int RunKey() const { return runKey_.load(std::memory_order_relaxed); }
+
     // Audio thread: the next block, mono. Allocates nothing, takes no lock.
     void Render(float* out, int frames);
 
 private:
-    void TakeHeldKeys();
+    struct Run {
+        int64_t Position = 0;  // frames since the run's start
+        int NoteFrames = 0;
+        int GapFrames = 0;
+        bool Playing = false;
+    };
+
+    void TakeRunCommand();
+    void TakeKeys(uint64_t held);
+    int RunKeyAt(int64_t position) const;
+    int FramesToNextRunStep() const;
+    void AdvanceRun(int frames);
 
     VoiceTableExchange exchange_;
     std::atomic<uint64_t> heldKeys_{0};
     std::atomic<float> volume_{1};
+
+    // The last run command: a count of commands shifted left by one, with
+    // the lowest bit set for a start, and the note and gap frames of a
+    // start. The command is written last and read first, so that its frames
+    // are seen with it.
+    std::atomic<int> runNoteFrames_{0};
+    std::atomic<int> runGapFrames_{0};
+    std::atomic<uint32_t> runCommand_{0};
+    // The audio thread's answers: the last command it has finished (a run
+    // that ended or was stopped), and the key the run holds.
+    std::atomic<uint32_t> runFinished_{0};
+    std::atomic<int> runKey_{-1};
+    uint32_t runCommandIssued_ = 0;  // the window's own count
 
     // The audio thread's own.
     ToneSynthesizer synthesizer_;
     const VoiceTable* playing_ = nullptr;
     uint64_t keysPlayed_ = 0;
     float volumePlayed_ = 1;
+    uint32_t runCommandTaken_ = 0;
+    Run run_;
 };
 
 }  // namespace zr7
