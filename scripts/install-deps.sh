@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libsndfile1-dev sox
     setbfree jackd2 libjack-jackd2-dev
+    librtaudio-dev libasound2-dev pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation fonts-wine
@@ -26,6 +27,12 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# librtaudio-dev takes either JACK's libjack-dev or JACK2's: asked alone, apt
+# may choose the first, which removes jackd2. JACK2's goes in the same command.
+if [[ " ${missing[*]} " == *" librtaudio-dev "* && " ${missing[*]} " != *" libjack-jackd2-dev "* ]]; then
+    missing+=(libjack-jackd2-dev)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
