@@ -59,7 +59,17 @@ void DesignerForm::BindHandlers()
 
 bool DesignerForm::Act(const std::function<void()>& action)
 {
-    return RunAction(Errors, action);
+    return RunAction(Errors, [this, &action] {
+        try {
+            action();
+        } catch (...) {
+            if (AfterAction)
+                AfterAction();
+            throw;
+        }
+        if (AfterAction)
+            AfterAction();
+    });
 }
 
 // ---- Start-up and shutdown -------------------------------------------------

@@ -35,6 +35,10 @@ public:
 
     // Runs one user action; an error ends it and reaches the error box.
     bool Act(const std::function<void()>& action);
+    // Runs at the end of every action, a failed one before its error box:
+    // what follows the levels (the Listen page) catches up within the
+    // action's event.
+    std::function<void()> AfterAction;
 
     // Start-up and shutdown; FormDestroy returns false when storing the
     // settings failed (the error box has said why).

@@ -25,6 +25,7 @@
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
 #include "ui/HistoryMenu.h"
+#include "ui/ListenPage.h"
 #include "ui/PressWatcher.h"
 #include "ui/DesignerForm.h"
 #include "ui/QtText.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindForm();
     BindHistory();
     SetWindowTabOrder(*this);
+    AddListenPage(*widgets_.Pages, form_, widgets_.SettingsGrid);
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });

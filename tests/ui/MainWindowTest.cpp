@@ -131,6 +131,7 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
                widget->objectName().startsWith("Button") || widget->objectName().startsWith("ComboBox") ||
                widget->objectName().startsWith("CheckBox") || widget->objectName().startsWith("Range") ||
                widget->objectName().startsWith("Variance") || widget->objectName().startsWith("StringGrid") ||
+               widget->objectName().startsWith("Slider") || widget->objectName().startsWith("Listen") ||
                widget->objectName() == "Memo1" || widget->objectName() == "DrawingBox";
     };
     ShowPage(kPageTools);
@@ -277,6 +278,10 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
         {0, {"StringGridGeneratorLevels", "ButtonLoadCustom", "Button4", "ButtonResetDefaults", "Memo1"}},
         {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
         {2, {"ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1"}},
+        {3, {"ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3",
+             "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8",
+             "EditRegistration", "ComboBoxPreset", "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA",
+             "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "SliderVolume", "ComboBoxOutput"}},
     };
     window->show();
     for (const auto& c : cases) {

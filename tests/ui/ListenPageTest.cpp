@@ -1,0 +1,594 @@
+// The "Listen" page in the real window, offscreen, on a working folder
+// holding the sample files: the page and its controls, the levels it follows
+// within each event, and what comes out of a real PulseAudio server's null
+// sink while the window plays, recorded from its monitor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "audio/SoundServers.h"
+#include "calc/NumberText.h"
+#include "calc/TaperLevels.h"
+#include "calc/TaperTableView.h"
+#include "graph/GraphCoordinates.h"
+#include "sound/KeyRun.h"
+#include "sound/Loudness.h"
+#include "sound/SoundTestSupport.h"
+#include "ui/DesignerFormTestSupport.h"
+#include "ui/DrawingBoxWidget.h"
+#include "ui/EvennessCurve.h"
+#include "ui/GridView.h"
+#include "ui/KeyboardStrip.h"
+#include "ui/ListenPage.h"
+#include "ui/MainWindow.h"
+
+namespace zr7::testing {
+namespace {
+
+// The page's own settings go to a folder of the test program's, never to
+// the user's.
+void KeepSettingsPrivate()
+{
+    static PrivateFolder settings("zr7-settings");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings.Path().string()));
+}
+
+class ListenPageTest : public SampleFolderTest {
+protected:
+    ListenPageTest()
+    {
+        KeepSettingsPrivate();
+        SetDecimalSeparator(".");
+        window_ = std::make_unique<MainWindow>(form_);
+        form_.FormCreate();
+        window_->activateWindow();
+        active_ = QTest::qWaitForWindowActive(window_.get());
+        page_ = window_->findChild<ListenPage*>();
+    }
+    void SetUp() override { ASSERT_TRUE(active_) << "shortcuts and keys need the active window"; }
+    ~ListenPageTest() override { window_.reset(); }
+
+    template <typename W = QWidget>
+    W* Child(const char* name) const
+    {
+        W* widget = window_->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    KeyboardStrip* Keyboard() const { return Child<KeyboardStrip>("ListenKeyboard"); }
+    GridView* Grid() const { return Child<GridView>("StringGridGeneratorLevels"); }
+    DrawingBoxWidget* Box() const { return Child<DrawingBoxWidget>("DrawingBox"); }
+    ListenSession& Session() const { return page_->Session(); }
+
+    // The user picks a page by its tab.
+    void ShowPage(int index) const { Child<QTabWidget>("PageControl1")->setCurrentIndex(index); }
+
+    void ClickCell(int col, int row) const
+    {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Grid()->CellRect(col, row).center());
+    }
+    // Selects the cell, opens its editor, types the text over it and closes
+    // the editor with Return.
+    void TypeIntoCell(int col, int row, const QString& text) const
+    {
+        if (state_.GeneratorTable.Col() != col || state_.GeneratorTable.Row() != row)
+            ClickCell(col, row);
+        ClickCell(col, row);
+        ASSERT_TRUE(Grid()->EditorOpen());
+        Grid()->Editor()->selectAll();
+        QTest::keyClicks(Grid()->Editor(), text);
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+    }
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) const
+    {
+        const QPointF pos(x, y);
+        QMouseEvent event(type, pos, Box()->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(Box(), &event);
+    }
+    void PressKeyWithMouse(int key) const
+    {
+        QTest::mousePress(Keyboard(), Qt::LeftButton, Qt::NoModifier, Keyboard()->KeyCentre(key));
+    }
+    void ReleaseMouse(int key) const
+    {
+        QTest::mouseRelease(Keyboard(), Qt::LeftButton, Qt::NoModifier, Keyboard()->KeyCentre(key));
+    }
+    QString Status() const { return Child<QLabel>("LabelAudioStatus")->text(); }
+
+    // The sample generator file with TG 13's "1955" level replaced.
+    std::string CustomLevels(const std::string& level13) const
+    {
+        std::string sample = Sample("GeneratorLevels.csv");
+        size_t line = 0;
+        for (int n = 0; n < 13; ++n)
+            line = sample.find("\r\n", line) + 2;
+        size_t field = line;
+        for (int comma = 0; comma < 3; ++comma)
+            field = sample.find(',', field) + 1;
+        sample.replace(field, sample.find(',', field) - field, level13);
+        return sample;
+    }
+
+    // What the window's taper table sounds like now in a set, for the
+    // registration playing.
+    VoiceTable WindowVoices(int set) const
+    {
+        VoiceTable voices;
+        BuildVoiceTable(TaperTableView(state_.TaperTable), set, Session().GetRegistration(), Tuning::Gear, voices);
+        return voices;
+    }
+
+    std::unique_ptr<MainWindow> window_;
+    ListenPage* page_ = nullptr;
+    bool active_ = false;
+};
+
+bool SameVoices(const VoiceTable& a, const VoiceTable& b)
+{
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyVoice& x = a.Keys[static_cast<size_t>(key)];
+        const KeyVoice& y = b.Keys[static_cast<size_t>(key)];
+        if (x.TgCount != y.TgCount || x.Tgs != y.Tgs || x.Amplitudes != y.Amplitudes)
+            return false;
+    }
+    return true;
+}
+
+// ---- The page ----------------------------------------------------------------------
+
+// "Listen" comes after the three pages, which keep their places. Before the
+// page is first shown it has built nothing; showing it fills the curve and
+// the spread, and still opens no audio output: that waits for a sound.
+TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
+{
+    auto* pages = Child<QTabWidget>("PageControl1");
+    ASSERT_EQ(pages->count(), 4);
+    const QStringList captions = {"Generator Levels", "Tapering Levels", "Tools", "Listen"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+    EXPECT_EQ(pages->widget(3), page_);
+    EXPECT_EQ(page_->objectName(), "TabSheet4");
+    EXPECT_FALSE(Session().Started());
+
+    ShowPage(kPageListen);
+    EXPECT_EQ(state_.Pages.TabIndex(), kPageListen);
+    EXPECT_TRUE(Session().Started());
+    EXPECT_FALSE(page_->Output().IsOpen());
+    const auto* curve = Child<EvennessCurve>("ListenCurve");
+    EXPECT_EQ(curve->CurveA(), LoudnessCurve(Session().PlayedVoices(), Weighting::A));
+    EXPECT_TRUE(std::isfinite(curve->CurveB()[30]));
+    EXPECT_TRUE(Child<QLabel>("LabelSpread")->text().contains(
+        QString::number(Session().HearEvenness().SpreadDb, 'f', 1) + " dB"));
+    // The graph is empty while the page shows, as on "Tools".
+    EXPECT_EQ(Box()->Image().pixelColor(240, 150), QColor(0x10, 0x10, 0x10));
+}
+
+// Each change that recalculates the taper levels reaches the voices of the
+// held keys and the curve before the event that made it returns: a cell
+// edit, a drag step (from the page's own taper calculation; the window's
+// comes at the release), a slider step, "Apply", undo and redo, a load and
+// a reset.
+TEST_F(ListenPageTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinItsEvent)
+{
+    WriteBytes(Here("custom.csv"), CustomLevels("3.25"));
+    ShowPage(kPageListen);
+    PressKeyWithMouse(12);
+    ShowPage(kPageGeneratorLevels);
+    const auto* curve = Child<EvennessCurve>("ListenCurve");
+    const int x13 = TgToGraphX(13);
+
+    const struct {
+        const char* action;
+        std::function<void()> run;
+        bool dragStep;
+    } cases[] = {
+        {"cell edit", [&] { TypeIntoCell(SetColumn(0), 13, "5"); }, false},
+        {"undo", [&] { QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier); }, false},
+        {"redo", [&] { QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier); }, false},
+        {"Apply", [&] { Child<QPushButton>("ButtonCalcTaper")->click(); }, false},
+        {"slider step", [&] { Child<QScrollBar>("Range1955")->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+         false},
+        {"drag step",
+         [&] {
+             Mouse(QEvent::MouseMove, x13, 100, Qt::NoButton, Qt::NoButton);
+             Mouse(QEvent::MouseButtonPress, x13, 100, Qt::LeftButton, Qt::LeftButton);
+             Mouse(QEvent::MouseMove, x13, 200, Qt::NoButton, Qt::LeftButton);
+         },
+         true},
+        {"drag release", [&] { Mouse(QEvent::MouseButtonRelease, x13, 230, Qt::LeftButton, Qt::NoButton); }, false},
+        {"load",
+         [&] {
+             state_.OpenDialog.Run = [this](FileDialog& dialog) {
+                 dialog.FileName = Here("custom.csv");
+                 return true;
+             };
+             Child<QPushButton>("ButtonLoadCustom")->click();
+         },
+         false},
+        {"reset", [&] { Child<QPushButton>("ButtonResetDefaults")->click(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const VoiceTable before = Session().PlayedVoices();
+        c.run();
+        // No event processed since: what follows the levels is up to date.
+        const VoiceTable& now = Session().PlayedVoices();
+        EXPECT_FALSE(SameVoices(now, before));
+        if (c.dragStep) {
+            CellTable taper(kTaperColumns, 2, 0, 1);
+            taper.RestoreContents(state_.TaperTable.Contents());
+            CalcTaperLevels(state_.GeneratorTable, taper, state_.CheckBoxFilterCorr.Checked());
+            VoiceTable expected;
+            BuildVoiceTable(TaperTableView(taper), Session().PlayedSet(), Session().GetRegistration(), Tuning::Gear,
+                            expected);
+            EXPECT_TRUE(SameVoices(now, expected));
+        } else {
+            EXPECT_TRUE(SameVoices(now, WindowVoices(Session().PlayedSet())));
+        }
+        EXPECT_EQ(curve->CurveA(), LoudnessCurve(now, Weighting::A));
+        EXPECT_TRUE(Session().KeyHeld(12));
+    }
+    EXPECT_TRUE(errors_.empty());
+    ReleaseMouse(12);
+}
+
+// The set to hear follows the window's until another is chosen; A and B
+// switch between it and the comparison set, by button or space bar.
+TEST_F(ListenPageTest, HearsTheWindowsSetOrTheChosenOneAndSwitchesAB)
+{
+    ShowPage(kPageListen);
+    ClickCell(SetColumn(1), 20);  // the window's set becomes "1961"
+    EXPECT_EQ(Session().HearSet(), 1);
+    EXPECT_TRUE(Child<EvennessCurve>("ListenCurve")->isVisible());
+
+    auto* hear = Child<QComboBox>("ComboBoxHearSet");
+    hear->setCurrentIndex(3);  // as the user picks "1972"
+    emit hear->activated(3);
+    EXPECT_EQ(Session().HearSet(), 2);
+    ClickCell(SetColumn(0), 20);
+    EXPECT_EQ(Session().HearSet(), 2);
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), WindowVoices(2)));
+
+    auto* compare = Child<QComboBox>("ComboBoxCompareSet");
+    compare->setCurrentIndex(3);
+    emit compare->activated(3);
+    Child<QPushButton>("ButtonHearB")->click();
+    EXPECT_EQ(Session().PlayedSet(), 3);
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), WindowVoices(3)));
+    Keyboard()->setFocus();
+    QTest::keyClick(Keyboard(), Qt::Key_Space);
+    EXPECT_TRUE(Child<QPushButton>("ButtonHearA")->isChecked());
+    EXPECT_EQ(Session().PlayedSet(), 2);
+}
+
+// Drawbars, digits and presets show one registration, and the curve follows.
+TEST_F(ListenPageTest, DrawbarsDigitsAndPresetsShowOneRegistration)
+{
+    ShowPage(kPageListen);
+    auto* digits = Child<QLineEdit>("EditRegistration");
+    auto* presets = Child<QComboBox>("ComboBoxPreset");
+    EXPECT_EQ(digits->text(), "888000000");
+    EXPECT_EQ(presets->currentText(), "888000000");
+
+    Child<QSlider>("SliderDrawbar0")->setValue(4);
+    EXPECT_EQ(digits->text(), "488000000");
+    EXPECT_EQ(presets->currentIndex(), -1);
+    EXPECT_EQ(RegistrationText(Session().GetRegistration()), "488000000");
+    EXPECT_EQ(Child<EvennessCurve>("ListenCurve")->CurveA(), Session().HearEvenness().Levels);
+
+    digits->setFocus();
+    digits->selectAll();
+    QTest::keyClicks(digits, "0080000009");  // the 9 is refused, the tenth digit too
+    EXPECT_EQ(digits->text(), "008000000");
+    EXPECT_EQ(Child<QSlider>("SliderDrawbar2")->value(), 8);
+    EXPECT_EQ(Child<QSlider>("SliderDrawbar0")->value(), 0);
+    digits->selectAll();
+    QTest::keyClicks(digits, "12");  // unfinished: the registration stays
+    Keyboard()->setFocus();
+    EXPECT_EQ(digits->text(), "008000000");
+
+    presets->setCurrentIndex(2);
+    emit presets->activated(2);
+    EXPECT_EQ(RegistrationText(Session().GetRegistration()), "888888888");
+    EXPECT_EQ(Child<QSlider>("SliderDrawbar8")->value(), 8);
+}
+
+// The mouse holds the key under it and moves the note with it; computer
+// keys play several at once in the tracker layout, an octave shift moves
+// the next ones, and a key let go after the focus moved on still ends.
+TEST_F(ListenPageTest, MouseAndComputerKeysHoldKeys)
+{
+    ShowPage(kPageListen);
+    KeyboardStrip* keyboard = Keyboard();
+    const auto held = [this] {
+        std::set<int> keys;
+        for (int key = 0; key < kKeyCount; ++key) {
+            if (Session().KeyHeld(key))
+                keys.insert(key);
+        }
+        return keys;
+    };
+
+    PressKeyWithMouse(24);
+    EXPECT_EQ(held(), std::set<int>{24});
+    EXPECT_EQ(keyboard->Sounding(), uint64_t{1} << 24);
+    const QPointF next(keyboard->KeyCentre(25));
+    QMouseEvent drag(QEvent::MouseMove, next, keyboard->mapToGlobal(next), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(keyboard, &drag);
+    EXPECT_EQ(held(), std::set<int>{25});
+    ReleaseMouse(25);
+    EXPECT_TRUE(held().empty());
+    EXPECT_EQ(keyboard->Sounding(), 0u);
+
+    keyboard->setFocus();
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_C, Qt::Key_B, Qt::Key_2})
+        QTest::keyPress(keyboard, key);
+    EXPECT_EQ(held(), (std::set<int>{12, 16, 19, 25}));
+    QTest::keyClick(keyboard, Qt::Key_PageUp);
+    QTest::keyPress(keyboard, Qt::Key_Q);
+    EXPECT_EQ(held(), (std::set<int>{12, 16, 19, 25, 36}));
+    QTest::keyRelease(keyboard, Qt::Key_Z);  // the note it started
+    EXPECT_EQ(held(), (std::set<int>{16, 19, 25, 36}));
+
+    // The user goes to another page and types there: the keys still held
+    // end with their release, wherever it goes; typing plays nothing.
+    ShowPage(kPageGeneratorLevels);
+    QWidget* elsewhere = Child("EditTGlevel");
+    elsewhere->setFocus();
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_B, Qt::Key_2, Qt::Key_Q})
+        QTest::keyRelease(elsewhere, key);
+    EXPECT_TRUE(held().empty());
+    QTest::keyClick(elsewhere, Qt::Key_X);
+    EXPECT_TRUE(held().empty());
+}
+
+// ---- With and without a sound server -----------------------------------------
+
+// Where no sound server runs and no card is there, the first sound says so
+// on the status line; keys still show, the run does not start, nothing
+// breaks and no error box comes.
+TEST_F(ListenPageTest, WithoutASoundServerSaysSoAndWorksOn)
+{
+    if (std::filesystem::exists("/dev/snd"))
+        GTEST_SKIP() << "this machine has a sound card, which ALSA would open";
+    PrivateFolder empty("zr7-empty");
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", empty.Path().string());
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + empty / "no-server");
+    ScopedEnvironment jack("JACK_DEFAULT_SERVER", "zr7-no-server");
+    ShowPage(kPageListen);
+    EXPECT_EQ(Status(), "");
+
+    PressKeyWithMouse(30);
+    EXPECT_EQ(Status(), "No audio output device");
+    EXPECT_EQ(Keyboard()->Sounding(), uint64_t{1} << 30);
+    ReleaseMouse(30);
+    Child<QPushButton>("ButtonPlayRun")->click();
+    EXPECT_FALSE(Child<QPushButton>("ButtonPlayRun")->isChecked());
+    EXPECT_FALSE(Session().RunPlaying());
+    TypeIntoCell(SetColumn(0), 13, "5");
+    QTest::qWait(100);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(Status(), "No audio output device");
+}
+
+// The device goes away while a key sounds: the status line says so.
+TEST_F(ListenPageTest, SaysSoWhenTheDeviceGoesAway)
+{
+    PulseServer pulse;
+    ASSERT_TRUE(pulse.Ready()) << pulse.Log();
+    MonitorRecording recording(pulse);  // keeps the null sink's clock going
+    ShowPage(kPageListen);
+    PressKeyWithMouse(30);
+    EXPECT_TRUE(Status().startsWith("PulseAudio, 256 frames")) << Status().toStdString();
+    pulse.Stop();
+    EXPECT_TRUE(WaitFor([&] {
+        QTest::qWait(20);
+        return Status() == "No audio output device";
+    }));
+    ReleaseMouse(30);
+    EXPECT_TRUE(errors_.empty());
+}
+
+// ---- What comes out -------------------------------------------------------------
+
+// The first sample louder than a whisper.
+size_t FirstSound(const std::vector<float>& samples)
+{
+    size_t i = 0;
+    while (i < samples.size() && std::abs(samples[i]) < 1e-3f)
+        ++i;
+    return i;
+}
+
+// Each TG of the keys, measured in the recording and in the core's render
+// over the same stretch from their first sound on: every partial within
+// 0.5 dB, and so their ratios.
+void ExpectSamePartials(const std::vector<float>& recorded, size_t recordedStart, const std::vector<float>& rendered,
+                        size_t renderedStart, size_t n, const VoiceTable& voices, const std::vector<int>& keys)
+{
+    ASSERT_LE(recordedStart + 2 * n, recorded.size()) << "recorded " << recorded.size() << " samples";
+    ASSERT_LE(renderedStart + 2 * n, rendered.size());
+    std::map<int, std::pair<double, double>> partials;  // by TG: recorded, rendered
+    for (int key : keys) {
+        const KeyVoice& voice = voices.Keys[static_cast<size_t>(key)];
+        for (int i = 0; i < voice.TgCount; ++i) {
+            const int tg = voice.Tgs[static_cast<size_t>(i)];
+            const double hz = voices.Frequencies[static_cast<size_t>(tg)];
+            partials[tg] = {MeasurePartial(recorded, recordedStart, n, hz).Amplitude,
+                            MeasurePartial(rendered, renderedStart, n, hz).Amplitude};
+        }
+    }
+    ASSERT_FALSE(partials.empty());
+    const auto strongest = std::max_element(partials.begin(), partials.end(), [](const auto& a, const auto& b) {
+        return a.second.second < b.second.second;
+    });
+    for (const auto& [tg, levels] : partials) {
+        EXPECT_NEAR(Decibels(levels.first / levels.second), 0, 0.5) << "TG " << tg;
+        EXPECT_NEAR(Decibels(levels.first / strongest->second.first),
+                    Decibels(levels.second / strongest->second.second), 0.5)
+            << "TG " << tg << " against TG " << strongest->first;
+    }
+}
+
+// The core's render of keys held together, at the volume the page plays.
+std::vector<float> RenderChord(const VoiceTable& voices, const std::vector<int>& keys, size_t frames)
+{
+    ToneSynthesizer synthesizer;
+    synthesizer.SetVoices(&voices);
+    for (int key : keys)
+        synthesizer.Press(key);
+    std::vector<float> samples(frames);
+    synthesizer.Render(samples.data(), static_cast<int>(frames));
+    for (float& sample : samples)
+        sample *= static_cast<float>(kHeadroomGain);
+    return samples;
+}
+
+// Lets the window's event loop run for a while.
+void Play(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+}
+
+class ListenRecordingTest : public ListenPageTest {
+protected:
+    void SetUp() override
+    {
+        ListenPageTest::SetUp();
+        ASSERT_TRUE(pulse_.Ready()) << pulse_.Log();
+        ShowPage(kPageListen);
+        Keyboard()->setFocus();
+        recording_ = std::make_unique<MonitorRecording>(pulse_);
+        ASSERT_TRUE(recording_->Ready());
+    }
+
+    // Lets the window play until the recording has grown by so many frames.
+    void PlayFrames(size_t frames) const
+    {
+        const size_t target = recording_->Frames() + frames;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                Play(20);
+                return recording_->Frames() >= target;
+            },
+            std::chrono::seconds(60)))
+            << "recorded " << recording_->Frames() << " of " << target;
+    }
+
+    PulseServer pulse_;
+    std::unique_ptr<MonitorRecording> recording_;
+};
+
+constexpr size_t kSettle = kSampleRate / 10;  // past the attack
+constexpr size_t kWindow = kSampleRate / 4;
+
+// A chord held on the computer keyboard comes out as the core renders it.
+TEST_F(ListenRecordingTest, AHeldChordSoundsAsTheCoreRendersIt)
+{
+    const std::vector<int> keys = {12, 19, 28};
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
+        QTest::keyPress(Keyboard(), key);
+    EXPECT_EQ(Status(), "PulseAudio, 256 frames");
+    PlayFrames(kSampleRate * 3 / 2);
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
+        QTest::keyRelease(Keyboard(), key);
+    Play(200);
+    const std::vector<float> recorded = recording_->Stop();
+
+    const VoiceTable voices = Session().PlayedVoices();
+    const std::vector<float> rendered = RenderChord(voices, keys, kSettle + 2 * kWindow);
+    ExpectSamePartials(recorded, FirstSound(recorded) + kSettle, rendered, kSettle, kWindow, voices, keys);
+}
+
+// "Play run" plays from C2 up, each note as the core renders it, and stops
+// on a second press.
+TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
+{
+    constexpr double kNote = 0.3;
+    Child<QDoubleSpinBox>("EditNoteLength")->setValue(kNote);
+    auto* playRun = Child<QPushButton>("ButtonPlayRun");
+    playRun->click();
+    EXPECT_TRUE(playRun->isChecked());
+    ASSERT_TRUE(WaitFor([&] {
+        Play(20);
+        return Session().RunKey() >= 4;
+    }));
+    EXPECT_NE(Keyboard()->Sounding(), 0u) << "the run's key shows pressed";
+    playRun->click();
+    EXPECT_FALSE(Session().RunPlaying());
+    Play(300);
+    EXPECT_FALSE(playRun->isChecked());
+    EXPECT_EQ(Keyboard()->Sounding(), 0u);
+    const std::vector<float> recorded = recording_->Stop();
+
+    const VoiceTable voices = Session().PlayedVoices();
+    const KeyRun run{{0, 1, 2, 3, 4}, kNote, kNote / 4};
+    std::vector<float> rendered;
+    RenderKeyRun(voices, run, [&](const float* s, int frames) { rendered.insert(rendered.end(), s, s + frames); });
+    const size_t period = static_cast<size_t>(std::lround(kNote * 1.25 * kSampleRate));
+    const size_t window = kSampleRate / 5;
+    const size_t start = FirstSound(recorded);
+    for (int key = 0; key < 4; ++key) {
+        SCOPED_TRACE(key);
+        const size_t offset = static_cast<size_t>(key) * period + kSampleRate * 3 / 100;
+        ExpectSamePartials(recorded, start + offset, rendered, FirstSound(rendered) + offset, window, voices, {key});
+    }
+}
+
+// A key held while the user edits the level of one of its TGs in the
+// generator grid: its partial of that TG moves to the new level at the
+// edit, the others stay, each as the core renders it.
+TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
+{
+    const int key = 12;
+    QTest::keyPress(Keyboard(), Qt::Key_Z);
+    const VoiceTable before = Session().PlayedVoices();
+    const KeyVoice& voice = before.Keys[key];
+    const auto loudest = std::max_element(voice.Amplitudes.begin(), voice.Amplitudes.begin() + voice.TgCount);
+    const int tg = voice.Tgs[static_cast<size_t>(loudest - voice.Amplitudes.begin())];
+    PlayFrames(kSampleRate * 3 / 2);
+
+    ShowPage(kPageGeneratorLevels);
+    const double level = TextToRealOr(state_.GeneratorTable.Cell(SetColumn(Session().PlayedSet()), tg), 0);
+    TypeIntoCell(SetColumn(Session().PlayedSet()), tg, QString::number(level / 2, 'f', 2));
+    const VoiceTable after = Session().PlayedVoices();
+    PlayFrames(kSampleRate * 3 / 2);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Z);
+    EXPECT_FALSE(Session().KeyHeld(key));
+    Play(200);
+    const std::vector<float> recorded = recording_->Stop();
+
+    size_t end = recorded.size();
+    while (end > 0 && std::abs(recorded[end - 1]) < 1e-3f)
+        --end;
+    const size_t start = FirstSound(recorded);
+    ASSERT_GT(end, start + 2 * (kSettle + 2 * kWindow)) << "recorded " << recorded.size() << " samples";
+    ExpectSamePartials(recorded, start + kSettle, RenderChord(before, {key}, kSettle + 2 * kWindow), kSettle, kWindow,
+                       before, {key});
+    ExpectSamePartials(recorded, end - kSettle - 2 * kWindow, RenderChord(after, {key}, kSettle + 2 * kWindow),
+                       kSettle, kWindow, after, {key});
+    const double hz = before.Frequencies[static_cast<size_t>(tg)];
+    const double moved = Decibels(MeasurePartial(recorded, end - kSettle - 2 * kWindow, kWindow, hz).Amplitude /
+                                  MeasurePartial(recorded, start + kSettle, kWindow, hz).Amplitude);
+    EXPECT_LT(moved, -3) << "TG " << tg;
+}
+
+}  // namespace
+}  // namespace zr7::testing

@@ -1,0 +1,313 @@
+#include "ui/ListenPage.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "ui/DesignerForm.h"
+#include "ui/EvennessCurve.h"
+#include "ui/KeyboardStrip.h"
+#include "ui/QtText.h"
+
+namespace zr7 {
+
+namespace {
+
+constexpr const char* kNoOutput = "No audio output device";
+// The volume slider's middle: a key with all drawbars at level 255 just up
+// to full scale.
+constexpr double kVolumeAtUnity = 50;
+
+// The settings of the page's own, apart from ZR75_tapering.ini, whose lines
+// are fixed: ~/.config/zr7-tapering-designer/listen.ini.
+QSettings ListenSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zr7-tapering-designer"),
+                     QStringLiteral("listen"));
+}
+
+const QString kOutputKey = QStringLiteral("output");
+const QString kJackValue = QStringLiteral("jack");
+
+QString SetName(int set)
+{
+    return set >= 0 && set < kSetCount ? ToQt(kListenSetNames[set]) : QString();
+}
+
+QString SpreadText(const QString& name, const Evenness& evenness)
+{
+    QString text = name + QStringLiteral(" %1 dB").arg(evenness.SpreadDb, 0, 'f', 1);
+    if (evenness.SilentKeys > 0)
+        text += QStringLiteral(" (%1 silent)").arg(evenness.SilentKeys);
+    return text;
+}
+
+}  // namespace
+
+ListenPage::ListenPage(DesignerForm& form, QWidget* parent)
+    : QWidget(parent),
+      form_(form),
+      session_(form.State),
+      output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
+{
+    w_ = BuildListenLayout(*this);
+    BindKeyboard();
+    BindRegistration();
+    BindSets();
+    BindPlayback();
+    poll_.setInterval(kPollMilliseconds);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    form_.AfterAction = [this] { FollowLevels(); };
+}
+
+ListenPage::~ListenPage()
+{
+    form_.AfterAction = nullptr;
+    // The controls go after this object's members: none may reach them.
+    w_.Keyboard->OnKeyDown = nullptr;
+    w_.Keyboard->OnKeyUp = nullptr;
+    w_.Keyboard->OnSwitchSets = nullptr;
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    output_.Close();
+}
+
+// ---- Bindings ----------------------------------------------------------------
+
+void ListenPage::BindKeyboard()
+{
+    w_.Keyboard->OnKeyDown = [this](int key) { KeyDown(key); };
+    w_.Keyboard->OnKeyUp = [this](int key) { KeyUp(key); };
+    w_.Keyboard->OnSwitchSets = [this] { (w_.HearB->isChecked() ? w_.HearA : w_.HearB)->setChecked(true); };
+}
+
+void ListenPage::BindRegistration()
+{
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
+        connect(w_.Drawbars[static_cast<size_t>(drawbar)], &QSlider::valueChanged, this, [this, drawbar](int value) {
+            session_.SetDrawbar(drawbar, value);
+            ShowRegistration();
+            ShowEvenness();
+        });
+    }
+    connect(w_.Registration, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const std::optional<Registration> registration = RegistrationFromText(text.toStdString())) {
+            session_.SetRegistration(*registration);
+            ShowRegistration();
+            ShowEvenness();
+        }
+    });
+    // Digits left unfinished give way to the registration playing.
+    connect(w_.Registration, &QLineEdit::editingFinished, this, [this] { ShowRegistration(); });
+    connect(w_.Presets, &QComboBox::activated, this, [this](int index) {
+        if (const std::optional<Registration> registration =
+                RegistrationFromText(w_.Presets->itemText(index).toStdString())) {
+            session_.SetRegistration(*registration);
+            ShowRegistration();
+            ShowEvenness();
+        }
+    });
+    ShowRegistration();
+}
+
+void ListenPage::BindSets()
+{
+    connect(w_.HearSet, &QComboBox::activated, this, [this](int index) {
+        session_.SetHearSetChoice(index == 0 ? kWindowSet : index - 1);
+        ShowEvenness();
+    });
+    w_.CompareSet->setCurrentIndex(session_.CompareSet());
+    connect(w_.CompareSet, &QComboBox::activated, this, [this](int index) {
+        session_.SetCompareSet(index);
+        ShowEvenness();
+    });
+    connect(w_.HearB, &QPushButton::toggled, this, [this](bool hearingB) { session_.SetHearingB(hearingB); });
+}
+
+void ListenPage::BindPlayback()
+{
+    connect(w_.PlayRun, &QPushButton::clicked, this, [this](bool play) { PlayRun(play); });
+    connect(w_.Volume, &QSlider::valueChanged, this,
+            [this](int volume) { session_.SetVolume(volume / kVolumeAtUnity); });
+    session_.SetVolume(w_.Volume->value() / kVolumeAtUnity);
+    connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
+}
+
+// ---- Following the window ---------------------------------------------------------
+
+void ListenPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Start();
+    ShowOutputChoices();
+    // The computer keyboard plays as soon as the page is there, unless the
+    // user is walking the pages with the keys.
+    if (!qobject_cast<QTabBar*>(QApplication::focusWidget()))
+        w_.Keyboard->setFocus(Qt::OtherFocusReason);
+}
+
+// Nothing of the page costs anything before it is first shown.
+void ListenPage::Start()
+{
+    if (session_.Started())
+        return;
+    session_.Start();
+    ShowEvenness();
+}
+
+void ListenPage::FollowLevels()
+{
+    if (session_.FollowTables())
+        ShowEvenness();
+}
+
+void ListenPage::ShowEvenness()
+{
+    if (!session_.Started())
+        return;
+    const QString a = QStringLiteral("A ") + SetName(session_.HearSet());
+    const QString b = QStringLiteral("B ") + SetName(session_.CompareSet());
+    w_.Curve->SetCurves(session_.HearEvenness().Levels, a, session_.CompareEvenness().Levels, b);
+    w_.Spread->setText(QStringLiteral("Spread (loudest - softest key): ") + SpreadText(a, session_.HearEvenness()) +
+                       QStringLiteral(", ") + SpreadText(b, session_.CompareEvenness()));
+}
+
+void ListenPage::ShowRegistration()
+{
+    const Registration& registration = session_.GetRegistration();
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
+        QSlider* slider = w_.Drawbars[static_cast<size_t>(drawbar)];
+        const QSignalBlocker quiet(slider);
+        slider->setValue(registration.Positions[static_cast<size_t>(drawbar)]);
+    }
+    const QString text = ToQt(RegistrationText(registration));
+    if (w_.Registration->text() != text && !(w_.Registration->hasFocus() && w_.Registration->text().size() < 9))
+        w_.Registration->setText(text);
+    w_.Presets->setCurrentIndex(w_.Presets->findText(text));
+}
+
+void ListenPage::ShowSounding()
+{
+    uint64_t keys = 0;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (session_.KeyHeld(key))
+            keys |= uint64_t{1} << key;
+    }
+    const int runKey = session_.RunKey();
+    const bool running = session_.RunPlaying();
+    if (running && runKey >= 0)
+        keys |= uint64_t{1} << runKey;
+    w_.Keyboard->SetSounding(keys);
+    if (w_.PlayRun->isChecked() != running)
+        w_.PlayRun->setChecked(running);
+}
+
+// ---- Sound --------------------------------------------------------------------------
+
+void ListenPage::KeyDown(int key)
+{
+    EnsureSounding();
+    session_.PressKey(key);
+    ShowSounding();
+}
+
+void ListenPage::KeyUp(int key)
+{
+    session_.ReleaseKey(key);
+    ShowSounding();
+}
+
+void ListenPage::PlayRun(bool play)
+{
+    if (play && EnsureSounding())
+        session_.StartRun(w_.NoteLength->value());
+    else
+        session_.StopRun();
+    ShowSounding();
+}
+
+bool ListenPage::EnsureSounding()
+{
+    if (output_.IsOpen())
+        return true;
+    if (outputFailed_ && std::chrono::steady_clock::now() - failedAt_ < kRetryAfter)
+        return false;
+    OpenOutput();
+    return output_.IsOpen();
+}
+
+void ListenPage::OpenOutput()
+{
+    const bool opened = output_.Open(outputChoice_);
+    outputFailed_ = !opened;
+    if (!opened) {
+        failedAt_ = std::chrono::steady_clock::now();
+        w_.AudioStatus->setText(ToQt(kNoOutput));
+        return;
+    }
+    QString status = QStringLiteral("%1, %2 frames").arg(ToQt(output_.OutputName())).arg(output_.BufferFrames());
+    if (outputChoice_ == AudioOutputChoice::Jack && output_.OutputName() != "JACK")
+        status = QStringLiteral("No JACK: ") + status;
+    w_.AudioStatus->setText(status);
+    poll_.start();
+}
+
+void ListenPage::ShowOutputChoices()
+{
+    if (!outputChoiceRead_) {
+        outputChoiceRead_ = true;
+        const bool jack = ListenSettings().value(kOutputKey).toString() == kJackValue;
+        outputChoice_ = jack ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
+        w_.Output->setCurrentIndex(jack ? 1 : 0);
+    }
+    // JACK is offered while its server runs (or while it is the choice).
+    if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model())) {
+        model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || AudioOutput::JackServerRuns());
+    }
+}
+
+void ListenPage::ChooseOutput(int index)
+{
+    const AudioOutputChoice choice = index == 1 ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
+    if (choice == outputChoice_)
+        return;
+    outputChoice_ = choice;
+    QSettings settings = ListenSettings();
+    settings.setValue(kOutputKey, choice == AudioOutputChoice::Jack ? kJackValue : QStringLiteral("default"));
+    if (output_.IsOpen() || outputFailed_)
+        OpenOutput();
+}
+
+void ListenPage::Poll()
+{
+    if (output_.CheckLost()) {
+        outputFailed_ = true;
+        failedAt_ = std::chrono::steady_clock::now();
+        w_.AudioStatus->setText(ToQt(kNoOutput));
+    }
+    ShowSounding();
+    if (!output_.IsOpen())
+        poll_.stop();
+}
+
+// ---- The page in the window ------------------------------------------------------------
+
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, QWidget* previous)
+{
+    auto* page = new ListenPage(form);
+    const std::vector<std::string>& captions = form.State.Pages.Captions();
+    pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());
+    SetListenTabOrder(page->Widgets(), previous);
+    return page;
+}
+
+}  // namespace zr7
