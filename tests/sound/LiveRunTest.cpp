@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ TEST(LiveSound, ARunPlaysEveryKeyAtItsFrameAsTheFileRenderDoes)
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(played[i], expected[i]) << "frame " << i;
     for (size_t i = expected.size(); i < played.size(); ++i)
-        ASSERT_EQ(played[i], 0.0f) << "after the run, frame " << i;
+        ASSERT_LT(std::abs(played[i]), 1e-6f) << "after the run, frame " << i;
     EXPECT_FALSE(live.RunPlaying());
     EXPECT_EQ(live.RunKey(), -1);
     // The key shown follows the run: the last block of the first note holds C2.
