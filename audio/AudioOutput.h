@@ -1,27 +1,17 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-class RtAudio;
+#include "audio/AudioDevice.h"
 
 namespace zr7 {
 
-// Where the live sound goes: the system's default output (the PulseAudio or
-// PipeWire server, else ALSA's default device), or a running JACK server.
-enum class AudioOutputChoice { Default, Jack };
-
-// Writes the next frames of mono samples; called on the audio thread, where
-// it must not wait, allocate or lock.
-using AudioRenderer = std::function<void(float* out, int frames)>;
-
 // A stream of mono float samples at kSampleRate to the computer's audio
-// output through RtAudio, rendered block by block in RtAudio's callback on
-// its own thread. Nothing is opened before Open, which the window calls the
-// first time it sounds. Window's thread for everything but the renderer.
+// output, rendered block by block on the audio library's own thread.
+// Nothing is loaded or opened before the first Open, which the window calls
+// the first time it sounds: the device side (AudioDevice) is loaded from its
+// module then. Window's thread for everything but the renderer.
 class AudioOutput {
 public:
     // The block the renderer is asked for (JACK uses its server's own).
@@ -36,44 +26,39 @@ public:
 
     // Opens and starts the stream, closing one that is open. JACK falls
     // back to the default output when it cannot be opened. False when no
-    // output takes the stream.
+    // output takes the stream (or the device module cannot be loaded).
     bool Open(AudioOutputChoice choice);
     void Close();
-    bool IsOpen() const { return audio_ != nullptr; }
+    bool IsOpen() const { return device_ && device_->IsOpen(); }
 
     // Whether an open stream has stopped by itself since: its device went
     // away, its server shut down or a write failed. Such a stream is closed
     // here. Polled by the window.
-    bool CheckLost();
+    bool CheckLost() { return device_ && device_->CheckLost(); }
 
     // The name of the output playing ("PulseAudio", "ALSA", "JACK"); empty
     // while none is open.
-    const std::string& OutputName() const { return outputName_; }
+    const std::string& OutputName() const;
     // What the last Open could not open, for the status line ("JACK: ...").
-    const std::string& OpenProblem() const { return openProblem_; }
-    unsigned BufferFrames() const { return bufferFrames_; }
+    const std::string& OpenProblem() const;
+    unsigned BufferFrames() const { return device_ ? device_->BufferFrames() : 0; }
     // The frames the output queues after a block, as the stream reports them.
-    long LatencyFrames() const;
+    long LatencyFrames() const { return device_ ? device_->LatencyFrames() : 0; }
 
-    // Counted on the audio thread since the construction.
-    uint64_t Blocks() const { return blocks_.load(std::memory_order_relaxed); }
-    uint64_t Underflows() const { return underflows_.load(std::memory_order_relaxed); }
+    // Counted on the audio thread since the device was loaded.
+    uint64_t Blocks() const { return device_ ? device_->Blocks() : 0; }
+    uint64_t Underflows() const { return device_ ? device_->Underflows() : 0; }
 
-    // Whether a JACK server runs that a client can join, without starting one.
-    static bool JackServerRuns();
+    // Whether a JACK server runs that a client can join, without starting
+    // one. Loads the device module, opens nothing.
+    bool JackServerRuns() { return LoadDevice() && device_->JackServerRuns(); }
 
 private:
-    static int Callback(void* output, void* input, unsigned int frames, double streamTime, unsigned int status,
-                        void* self);
-    bool OpenApi(int api, const char* name);
+    bool LoadDevice();
 
     AudioRenderer renderer_;
-    std::unique_ptr<RtAudio> audio_;
-    std::string outputName_;
-    std::string openProblem_;
-    unsigned bufferFrames_ = 0;
-    std::atomic<uint64_t> blocks_{0};
-    std::atomic<uint64_t> underflows_{0};
+    std::unique_ptr<AudioDevice> device_;
+    std::string loadProblem_;
 };
 
 }  // namespace zr7

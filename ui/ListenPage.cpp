@@ -271,7 +271,7 @@ void ListenPage::ShowOutputChoices()
     }
     // JACK is offered while its server runs (or while it is the choice).
     if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model())) {
-        model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || AudioOutput::JackServerRuns());
+        model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || output_.JackServerRuns());
     }
 }
 

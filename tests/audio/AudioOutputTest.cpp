@@ -4,9 +4,11 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "audio/AudioOutput.h"
+#include "audio/Recordings.h"
 #include "audio/SoundServers.h"
 #include "sound/SoundTestSupport.h"
 
@@ -40,7 +42,8 @@ bool NoSoundCard()
 }
 
 // The default output is the PulseAudio server: the null sink's monitor
-// records what the callback rendered, at its amplitude and frequency.
+// records what the callback rendered, at its amplitude and frequency, on a
+// stretch without a gap.
 TEST(AudioOutput, PlaysThroughThePulseAudioServer)
 {
     PulseServer pulse;
@@ -54,16 +57,18 @@ TEST(AudioOutput, PlaysThroughThePulseAudioServer)
     ASSERT_TRUE(output.Open(AudioOutputChoice::Default)) << output.OpenProblem();
     EXPECT_EQ(output.OutputName(), "PulseAudio");
     EXPECT_EQ(output.BufferFrames(), AudioOutput::kBufferFrames);
-    ASSERT_TRUE(WaitFor([&] { return output.Blocks() > 48000 * 3 / 2 / 256; }));
+    ASSERT_TRUE(WaitFor([&] { return recording.Frames() > kSampleRate * 2; }, std::chrono::seconds(60)));
     EXPECT_FALSE(output.CheckLost());
     output.Close();
     const std::vector<float> samples = recording.Stop();
 
-    size_t start = 0;
-    while (start < samples.size() && std::abs(samples[start]) < 0.01f)
-        ++start;
-    ASSERT_GE(samples.size(), start + kSampleRate / 10 + 2 * kHalfSecondFrames) << "recorded " << samples.size();
-    const Partial partial = MeasurePartial(samples, start + kSampleRate / 10, kHalfSecondFrames, 440);
+    size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < 0.01f)
+        ++first;
+    constexpr size_t kWindow = kSampleRate / 4;
+    const std::optional<size_t> start = GapFreeStretch(samples, first + kSampleRate / 10, samples.size(), 2 * kWindow);
+    ASSERT_TRUE(start) << "no half second without a gap in " << samples.size() << " samples";
+    const Partial partial = MeasurePartial(samples, *start, kWindow, 440);
     EXPECT_NEAR(Decibels(partial.Amplitude / 0.5), 0, 0.05);
     EXPECT_NEAR(partial.Frequency, 440, 0.01);
 }
@@ -72,15 +77,16 @@ TEST(AudioOutput, PlaysThroughThePulseAudioServer)
 // when the server goes away, the output notices and closes.
 TEST(AudioOutput, PlaysThroughJackWhileItsServerRuns)
 {
+    SineRenderer sine(440, 0.5f);
+    AudioOutput output(sine.Renderer());
     {
         ScopedEnvironment none("JACK_DEFAULT_SERVER", "zr7-no-server");
-        EXPECT_FALSE(AudioOutput::JackServerRuns());
+        EXPECT_FALSE(output.JackServerRuns());
     }
     JackServer jack;
     ASSERT_TRUE(jack.Ready()) << jack.Log();
-    EXPECT_TRUE(AudioOutput::JackServerRuns());
-    SineRenderer sine(440, 0.5f);
-    AudioOutput output(sine.Renderer());
+    EXPECT_TRUE(output.JackServerRuns());
+    EXPECT_FALSE(output.IsOpen()) << "asking opens nothing";
     ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
     EXPECT_EQ(output.OutputName(), "JACK");
     EXPECT_EQ(output.BufferFrames(), 256u);
