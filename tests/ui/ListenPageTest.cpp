@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "audio/Recordings.h"
 #include "audio/SoundServers.h"
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
@@ -509,12 +511,15 @@ TEST_F(ListenRecordingTest, AHeldChordSoundsAsTheCoreRendersIt)
     PlayFrames(kSampleRate * 3 / 2);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
         QTest::keyRelease(Keyboard(), key);
-    Play(200);
+    PlayFrames(kSampleRate / 2);  // the release, and silence after it
     const std::vector<float> recorded = recording_->Stop();
 
     const VoiceTable voices = Session().PlayedVoices();
     const std::vector<float> rendered = RenderChord(voices, keys, kSettle + 2 * kWindow);
-    ExpectSamePartials(recorded, FirstSound(recorded) + kSettle, rendered, kSettle, kWindow, voices, keys);
+    const std::optional<size_t> steady =
+        GapFreeStretch(recorded, FirstSound(recorded) + kSettle, recorded.size() - kWindow, kWindow);
+    ASSERT_TRUE(steady) << "no stretch without a gap in " << recorded.size() << " samples";
+    ExpectSamePartials(recorded, *steady, rendered, kSettle, kWindow, voices, keys);
 }
 
 // "Play run" plays from C2 up, each note as the core renders it, and stops
@@ -530,10 +535,13 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
         Play(20);
         return Session().RunKey() >= 4;
     }));
-    EXPECT_NE(Keyboard()->Sounding(), 0u) << "the run's key shows pressed";
+    EXPECT_TRUE(WaitFor([&] {
+        Play(5);
+        return Keyboard()->Sounding() != 0;
+    })) << "the run's key shows pressed";
     playRun->click();
     EXPECT_FALSE(Session().RunPlaying());
-    Play(300);
+    PlayFrames(kSampleRate / 2);
     EXPECT_FALSE(playRun->isChecked());
     EXPECT_EQ(Keyboard()->Sounding(), 0u);
     const std::vector<float> recorded = recording_->Stop();
@@ -542,14 +550,33 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
     const KeyRun run{{0, 1, 2, 3, 4}, kNote, kNote / 4};
     std::vector<float> rendered;
     RenderKeyRun(voices, run, [&](const float* s, int frames) { rendered.insert(rendered.end(), s, s + frames); });
+    // Each note after its gap, at the run's pace (later where the stream ran
+    // dry for a moment); where a note starts to sound above a whisper depends
+    // on the phase of its lowest TG, within a few milliseconds.
     const size_t period = static_cast<size_t>(std::lround(kNote * 1.25 * kSampleRate));
     const size_t window = kSampleRate / 5;
-    const size_t start = FirstSound(recorded);
+    const size_t attack = kSampleRate * 3 / 100;
+    // A gap inside a note is no new note: a note starts a period or more
+    // after the one before.
+    std::vector<size_t> onsets;
+    for (size_t onset : Onsets(recorded, kSampleRate / 50)) {
+        if (onsets.empty() || onset + kSampleRate / 100 >= onsets.back() + period)
+            onsets.push_back(onset);
+    }
+    const std::vector<size_t> renderedOnsets = Onsets(rendered, kSampleRate / 50);
+    ASSERT_GE(onsets.size(), 4u);
+    int compared = 0;
     for (int key = 0; key < 4; ++key) {
         SCOPED_TRACE(key);
-        const size_t offset = static_cast<size_t>(key) * period + kSampleRate * 3 / 100;
-        ExpectSamePartials(recorded, start + offset, rendered, FirstSound(rendered) + offset, window, voices, {key});
+        const size_t onset = onsets[static_cast<size_t>(key)];
+        const std::optional<size_t> steady = GapFreeStretch(recorded, onset + attack, onset + period, window);
+        if (!steady || *steady != onset + attack)
+            continue;
+        ExpectSamePartials(recorded, *steady, rendered, renderedOnsets[static_cast<size_t>(key)] + attack, window,
+                           voices, {key});
+        ++compared;
     }
+    EXPECT_GE(compared, 3) << "notes without a gap";
 }
 
 // A key held while the user edits the level of one of its TGs in the
@@ -567,26 +594,33 @@ TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
 
     ShowPage(kPageGeneratorLevels);
     const double level = TextToRealOr(state_.GeneratorTable.Cell(SetColumn(Session().PlayedSet()), tg), 0);
+    const size_t edited = recording_->Frames();
     TypeIntoCell(SetColumn(Session().PlayedSet()), tg, QString::number(level / 2, 'f', 2));
     const VoiceTable after = Session().PlayedVoices();
     PlayFrames(kSampleRate * 3 / 2);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Z);
     EXPECT_FALSE(Session().KeyHeld(key));
-    Play(200);
+    PlayFrames(kSampleRate / 2);  // the release, and silence after it
     const std::vector<float> recorded = recording_->Stop();
 
     size_t end = recorded.size();
     while (end > 0 && std::abs(recorded[end - 1]) < 1e-3f)
         --end;
+    // A stretch of the key before the edit, and one after it: the edit
+    // comes out of the monitor some milliseconds after the recording had
+    // as many frames as when it was made.
     const size_t start = FirstSound(recorded);
-    ASSERT_GT(end, start + 2 * (kSettle + 2 * kWindow)) << "recorded " << recorded.size() << " samples";
-    ExpectSamePartials(recorded, start + kSettle, RenderChord(before, {key}, kSettle + 2 * kWindow), kSettle, kWindow,
-                       before, {key});
-    ExpectSamePartials(recorded, end - kSettle - 2 * kWindow, RenderChord(after, {key}, kSettle + 2 * kWindow),
-                       kSettle, kWindow, after, {key});
+    ASSERT_GT(end, edited + kSampleRate) << "recorded " << recorded.size() << " samples";
+    const std::optional<size_t> early = GapFreeStretch(recorded, start + kSettle, edited - kSampleRate / 10, kWindow);
+    const std::optional<size_t> late = GapFreeStretch(recorded, edited + kSampleRate * 3 / 10, end - kSettle, kWindow);
+    ASSERT_TRUE(early && late) << "no stretches without a gap";
+    ExpectSamePartials(recorded, *early, RenderChord(before, {key}, kSettle + 2 * kWindow), kSettle, kWindow, before,
+                       {key});
+    ExpectSamePartials(recorded, *late, RenderChord(after, {key}, kSettle + 2 * kWindow), kSettle, kWindow, after,
+                       {key});
     const double hz = before.Frequencies[static_cast<size_t>(tg)];
-    const double moved = Decibels(MeasurePartial(recorded, end - kSettle - 2 * kWindow, kWindow, hz).Amplitude /
-                                  MeasurePartial(recorded, start + kSettle, kWindow, hz).Amplitude);
+    const double moved = Decibels(MeasurePartial(recorded, *late, kWindow, hz).Amplitude /
+                                  MeasurePartial(recorded, *early, kWindow, hz).Amplitude);
     EXPECT_LT(moved, -3) << "TG " << tg;
 }
 
