@@ -1,0 +1,336 @@
+// What the user of the "Listen" page waits for with a real sound server
+// attached: JACK with its dummy driver, which keeps real time, started here
+// under a private name. The window runs on the offscreen platform with the
+// sample folder; its page plays through JACK.
+//
+//   BM_FirstKeyOpensTheOutput   the first key press, which opens the output
+//                               (JACK, or PulseAudio with a null sink)
+//   BM_KeyToFirstSample         a key press until its first sample reaches
+//                               another JACK client; the output's latency
+//                               after that is a counter
+//   BM_DragWhileAChordSounds    60 s of dragging a level in the graph while
+//                               a chord sounds: the time per step and
+//                               RtAudio's underflow flags
+//   BM_KeyInGeneratorCell       a key typed into a level cell while the page
+//                               follows the levels and a chord sounds
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTabWidget>
+
+#include <RtAudio.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "OffscreenMain.h"
+#include "audio/SoundServers.h"
+#include "graph/GraphCoordinates.h"
+#include "ui/DesignerForm.h"
+#include "ui/DrawingBoxWidget.h"
+#include "ui/GridView.h"
+#include "ui/KeyboardStrip.h"
+#include "ui/ListenPage.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+using namespace zr7;
+using Clock = std::chrono::steady_clock;
+
+void Frame()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The JACK server of all benchmarks here, started once, with real-time
+// scheduling as JACK users run it.
+testing::JackServer& Jack()
+{
+    static testing::JackServer server(48000, true);
+    if (!server.Ready()) {
+        fprintf(stderr, "jackd did not start:\n%s\n", server.Log().c_str());
+        std::abort();
+    }
+    return server;
+}
+
+// PulseAudio with a null sink, for the default output; started once.
+testing::PulseServer& Pulse()
+{
+    static testing::PulseServer server;
+    if (!server.Ready()) {
+        fprintf(stderr, "pulseaudio did not start:\n%s\n", server.Log().c_str());
+        std::abort();
+    }
+    return server;
+}
+
+// The designer in a working folder with the sample files, its "Listen" page
+// shown and set to play through JACK (or the default output, PulseAudio).
+class Designer {
+public:
+    explicit Designer(bool jack = true)
+        : folder_("zr7-bench"), settings_("zr7-bench-settings"), saved_(std::filesystem::current_path())
+    {
+        Jack();
+        Pulse();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(settings_.Path().string()));
+        const std::filesystem::path examples = ZR7_EXAMPLES_DIR;
+        for (const char* name : {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"})
+            std::filesystem::copy_file(examples / name, folder_.Path() / name);
+        std::filesystem::current_path(folder_.Path());
+        form_.Errors.Show = [](const std::string&, const std::string& text) {
+            fprintf(stderr, "error box: %s\n", text.c_str());
+            std::abort();
+        };
+        window_ = std::make_unique<MainWindow>(form_);
+        form_.FormCreate();
+        page_ = window_->findChild<ListenPage*>();
+        ShowPage(kPageListen);
+        auto* output = window_->findChild<QComboBox*>("ComboBoxOutput");
+        output->setCurrentIndex(jack ? 1 : 0);
+        emit output->activated(jack ? 1 : 0);
+    }
+    ~Designer()
+    {
+        window_.reset();
+        std::filesystem::current_path(saved_);
+    }
+
+    void ShowPage(int page)
+    {
+        window_->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
+        Frame();
+    }
+
+    KeyboardStrip& Keyboard() const { return *window_->findChild<KeyboardStrip*>("ListenKeyboard"); }
+    ListenPage& Page() const { return *page_; }
+    DesignerForm& Form() { return form_; }
+    template <typename Widget>
+    Widget& Child(const char* name) const
+    {
+        return *window_->findChild<Widget*>(QString::fromLatin1(name));
+    }
+
+    void MouseOnKey(QEvent::Type type, int key) const
+    {
+        const QPointF pos(Keyboard().KeyCentre(key));
+        QMouseEvent event(type, pos, Keyboard().mapToGlobal(pos), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&Keyboard(), &event);
+    }
+
+    // A chord held on the computer keyboard: C3, E3, G3.
+    void HoldChord() const
+    {
+        Keyboard().setFocus();
+        for (Qt::Key key : {Qt::Key_Z, Qt::Key_C, Qt::Key_B}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&Keyboard(), &press);
+        }
+    }
+
+private:
+    testing::PrivateFolder folder_;
+    testing::PrivateFolder settings_;
+    std::filesystem::path saved_;
+    DesignerForm form_;
+    std::unique_ptr<MainWindow> window_;
+    ListenPage* page_ = nullptr;
+};
+
+// The first key pressed on the page, through JACK (argument 1) or
+// PulseAudio (0).
+void BM_FirstKeyOpensTheOutput(benchmark::State& bench)
+{
+    const bool jack = bench.range(0) != 0;
+    Designer d(jack);
+    for (auto _ : bench) {
+        d.MouseOnKey(QEvent::MouseButtonPress, 24);
+        bench.PauseTiming();
+        if (d.Page().Output().OutputName() != (jack ? "JACK" : "PulseAudio"))
+            bench.SkipWithError("the output did not open");
+        d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+        d.Page().Output().Close();
+        bench.ResumeTiming();
+    }
+}
+
+// Another JACK client, fed by the page's output port: the time the first
+// sample above a whisper arrives after it was armed.
+class Listener {
+public:
+    Listener() : audio_(RtAudio::UNIX_JACK)
+    {
+        RtAudio::StreamParameters input;
+        input.deviceId = audio_.getDefaultInputDevice();
+        input.nChannels = 1;
+        RtAudio::StreamOptions options;
+        options.streamName = "zr7listener";
+        unsigned int frames = 256;
+        audio_.openStream(nullptr, &input, RTAUDIO_FLOAT32, 48000, &frames, &Listener::Callback, this, &options);
+        audio_.startStream();
+    }
+    ~Listener()
+    {
+        audio_.stopStream();
+        audio_.closeStream();
+    }
+
+    void Arm() { heard_.store(Clock::time_point{}), armed_.store(true); }
+    std::optional<Clock::time_point> Heard() const
+    {
+        const Clock::time_point heard = heard_.load();
+        return heard == Clock::time_point{} ? std::nullopt : std::optional(heard);
+    }
+
+private:
+    static int Callback(void*, void* input, unsigned int frames, double, RtAudioStreamStatus, void* self)
+    {
+        auto* listener = static_cast<Listener*>(self);
+        const auto* samples = static_cast<const float*>(input);
+        if (listener->armed_.load() &&
+            std::any_of(samples, samples + frames, [](float s) { return std::abs(s) > 1e-4f; })) {
+            listener->heard_.store(Clock::now());
+            listener->armed_.store(false);
+        }
+        return 0;
+    }
+
+    RtAudio audio_;
+    std::atomic<bool> armed_{false};
+    std::atomic<Clock::time_point> heard_{};
+};
+
+void BM_KeyToFirstSample(benchmark::State& bench)
+{
+    Designer d;
+    d.MouseOnKey(QEvent::MouseButtonPress, 24);  // opens the output
+    d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+    Listener listener;
+    if (testing::RunToEnd({"jack_connect", "ZR7 Tapering Designer:outport 0", "zr7listener:inport 0"},
+                          "/dev/null") != 0) {
+        bench.SkipWithError("jack_connect failed");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    double total = 0;
+    double worst = 0;
+    for (auto _ : bench) {
+        listener.Arm();
+        const Clock::time_point pressed = Clock::now();
+        d.MouseOnKey(QEvent::MouseButtonPress, 24);
+        while (!listener.Heard() && Clock::now() - pressed < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const double seconds = std::chrono::duration<double>(listener.Heard().value_or(Clock::now()) - pressed).count();
+        bench.SetIterationTime(seconds);
+        total += seconds;
+        worst = std::max(worst, seconds);
+        d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));  // past the release
+    }
+    const double latency = static_cast<double>(d.Page().Output().LatencyFrames()) / kSampleRate;
+    bench.counters["worst_ms"] = worst * 1e3;
+    bench.counters["output_latency_ms"] = latency * 1e3;
+    bench.counters["mean_with_latency_ms"] = (total / static_cast<double>(bench.iterations()) + latency) * 1e3;
+}
+
+void SendMouse(QWidget& box, QEvent::Type type, int x, int y, Qt::MouseButtons held)
+{
+    const QPointF pos(x, y);
+    QMouseEvent event(type, pos, box.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(&box, &event);
+}
+
+// Dragging TG 13 up and down on "Generator Levels" for 60 s while the page
+// holds a chord on it, each step with its frame, as fast as the window goes;
+// with the argument 0 the chord sounds for 60 s without a drag, which tells
+// the underflows the machine causes from those the drag would.
+void BM_DragWhileAChordSounds(benchmark::State& bench)
+{
+    const bool dragging = bench.range(0) != 0;
+    Designer d;
+    d.HoldChord();
+    d.ShowPage(kPageGeneratorLevels);
+    auto& box = d.Child<DrawingBoxWidget>("DrawingBox");
+    const int x = TgToGraphX(13);
+    SendMouse(box, QEvent::MouseMove, x, 150, Qt::NoButton);
+    SendMouse(box, QEvent::MouseButtonPress, x, 150, Qt::LeftButton);
+    Frame();
+    AudioOutput& output = d.Page().Output();
+    for (auto _ : bench) {
+        const uint64_t underflows = output.Underflows();
+        const uint64_t blocks = output.Blocks();
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point end = start + std::chrono::seconds(60);
+        int64_t steps = 0;
+        double worst = 0;
+        int y = 20;
+        for (Clock::time_point now = start; now < end; ++steps) {
+            if (dragging)
+                SendMouse(box, QEvent::MouseMove, x, y, Qt::LeftButton);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame();
+            const Clock::time_point after = Clock::now();
+            worst = std::max(worst, std::chrono::duration<double>(after - now).count());
+            now = after;
+            y = y >= 260 ? 20 : y + 3;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        bench.counters["steps"] = static_cast<double>(steps);
+        bench.counters["ms_per_step"] = seconds / static_cast<double>(steps) * 1e3;
+        bench.counters["worst_step_ms"] = worst * 1e3;
+        bench.counters["blocks"] = static_cast<double>(output.Blocks() - blocks);
+        bench.counters["underflows"] = static_cast<double>(output.Underflows() - underflows);
+    }
+    SendMouse(box, QEvent::MouseButtonRelease, x, 150, Qt::NoButton);
+}
+
+// A key typed into a level cell, the page following the levels and a chord
+// sounding; the same benchmark in ui_window_bench runs without the page.
+void BM_KeyInGeneratorCell(benchmark::State& bench)
+{
+    Designer d;
+    d.HoldChord();
+    d.ShowPage(kPageGeneratorLevels);
+    auto& grid = d.Child<GridView>("StringGridGeneratorLevels");
+    d.Form().Act([&] { d.Form().State.GeneratorTable.UserSelectCell(3, 13); });
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &f2);
+    Frame();
+    bool digit = true;
+    for (auto _ : bench) {
+        const int key = digit ? Qt::Key_5 : Qt::Key_Backspace;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, digit ? QStringLiteral("5") : QString());
+        QApplication::sendEvent(grid.Editor(), &press);
+        Frame();
+        digit = !digit;
+    }
+}
+
+BENCHMARK(BM_FirstKeyOpensTheOutput)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_KeyToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_DragWhileAChordSounds)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_KeyInGeneratorCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return zr7::bench::RunOffscreen<QApplication>(argc, argv);
+}
