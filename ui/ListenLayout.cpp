@@ -103,12 +103,16 @@ QSlider* AddDrawbar(QWidget* parent, int drawbar, int x, int y)
 
 }  // namespace
 
+void NameListenPage(QWidget& page)
+{
+    page.setObjectName("TabSheet4");
+    SetHint(&page, "Hear the taper with the levels as they stand");
+}
+
 ListenWidgets BuildListenLayout(QWidget& page)
 {
     ListenWidgets w;
     w.Page = &page;
-    page.setObjectName("TabSheet4");
-    SetHint(&page, "Hear the taper with the levels as they stand");
 
     w.Keyboard = Place(new KeyboardStrip(&page), "ListenKeyboard", 8, 4, KeyboardStrip::kWhiteKeyWidth * 36 + 1, 52,
                        "Keys C2 to C7: hold with the mouse, or play Z S X D C ... and Q 2 W 3 E ...; "

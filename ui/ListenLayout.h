@@ -47,6 +47,9 @@ inline constexpr const char* kRegistrationPresets[] = {"888000000", "008000000",
 // has "Window's set" before them.
 inline constexpr const char* kListenSetNames[] = {"1955", "1961", "1972", "Recapped", "Test Levels"};
 
+// The page's own name and hint, given when the page is made.
+void NameListenPage(QWidget& page);
+
 // Places the page's controls on a page of its own, with their fonts, texts
 // and hints: the keyboard across the top, the drawbars with the registration
 // below it on the left, the evenness curve on the right, and the rows of set,

@@ -53,17 +53,14 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-ListenPage::ListenPage(DesignerForm& form, QWidget* parent)
+ListenPage::ListenPage(DesignerForm& form, QWidget* previousInFocusOrder, QWidget* parent)
     : QWidget(parent),
       form_(form),
+      previousInFocusOrder_(previousInFocusOrder),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
-    w_ = BuildListenLayout(*this);
-    BindKeyboard();
-    BindRegistration();
-    BindSets();
-    BindPlayback();
+    NameListenPage(*this);
     poll_.setInterval(kPollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
     form_.AfterAction = [this] { FollowLevels(); };
@@ -72,13 +69,33 @@ ListenPage::ListenPage(DesignerForm& form, QWidget* parent)
 ListenPage::~ListenPage()
 {
     form_.AfterAction = nullptr;
-    // The controls go after this object's members: none may reach them.
-    w_.Keyboard->OnKeyDown = nullptr;
-    w_.Keyboard->OnKeyUp = nullptr;
-    w_.Keyboard->OnSwitchSets = nullptr;
-    for (QObject* child : findChildren<QObject*>())
-        child->disconnect(this);
+    if (built_) {
+        // The controls go after this object's members: none may reach them.
+        w_.Keyboard->OnKeyDown = nullptr;
+        w_.Keyboard->OnKeyUp = nullptr;
+        w_.Keyboard->OnSwitchSets = nullptr;
+        for (QObject* child : findChildren<QObject*>())
+            child->disconnect(this);
+    }
     output_.Close();
+}
+
+void ListenPage::Build()
+{
+    if (built_)
+        return;
+    built_ = true;
+    w_ = BuildListenLayout(*this);
+    // Controls made under a page already shown show only when told.
+    if (isVisible()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+    SetListenTabOrder(w_, previousInFocusOrder_);
+    BindKeyboard();
+    BindRegistration();
+    BindSets();
+    BindPlayback();
 }
 
 // ---- Bindings ----------------------------------------------------------------
@@ -147,6 +164,7 @@ void ListenPage::BindPlayback()
 void ListenPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    Build();
     Start();
     ShowOutputChoices();
     // The computer keyboard plays as soon as the page is there, unless the
@@ -303,10 +321,16 @@ void ListenPage::Poll()
 
 ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, QWidget* previous)
 {
-    auto* page = new ListenPage(form);
+    auto* page = new ListenPage(form, previous);
     const std::vector<std::string>& captions = form.State.Pages.Captions();
-    pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());
-    SetListenTabOrder(page->Widgets(), previous);
+    const int index =
+        pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());
+    // The page's controls are made when it first becomes the page shown,
+    // also in a window not shown yet.
+    QObject::connect(&pages, &QTabWidget::currentChanged, page, [page, index](int current) {
+        if (current == index)
+            page->Build();
+    });
     return page;
 }
 

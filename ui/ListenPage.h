@@ -21,6 +21,8 @@ class DesignerForm;
 // that held keys and the curve change within the event that changed them.
 // The audio output is opened the first time the page sounds, never before;
 // without one the page says so on its status line and works on silently.
+// Its controls are made when it is first shown, so that a start-up costs
+// no more than it did without the page.
 class ListenPage : public QWidget {
     Q_OBJECT
 
@@ -30,11 +32,16 @@ public:
     // A failed output is tried again at a key or run no sooner than this.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
 
-    ListenPage(DesignerForm& form, QWidget* parent = nullptr);
+    // The page's controls follow previousInFocusOrder in the focus order.
+    ListenPage(DesignerForm& form, QWidget* previousInFocusOrder, QWidget* parent = nullptr);
     ~ListenPage() override;
+
+    // Makes the page's controls and binds them; once.
+    void Build();
 
     ListenSession& Session() { return session_; }
     AudioOutput& Output() { return output_; }
+    // Empty until Build.
     const ListenWidgets& Widgets() const { return w_; }
 
 protected:
@@ -64,6 +71,8 @@ private:
     void Poll();
 
     DesignerForm& form_;
+    QWidget* previousInFocusOrder_;
+    bool built_ = false;
     ListenWidgets w_;
     ListenSession session_;
     AudioOutput output_;

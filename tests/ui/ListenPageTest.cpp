@@ -155,8 +155,9 @@ bool SameVoices(const VoiceTable& a, const VoiceTable& b)
 // ---- The page ----------------------------------------------------------------------
 
 // "Listen" comes after the three pages, which keep their places. Before the
-// page is first shown it has built nothing; showing it fills the curve and
-// the spread, and still opens no audio output: that waits for a sound.
+// page is first shown it has made nothing, not even its controls; showing it
+// fills the curve and the spread, and still opens no audio output: that
+// waits for a sound.
 TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
 {
     auto* pages = Child<QTabWidget>("PageControl1");
@@ -167,6 +168,7 @@ TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
     EXPECT_EQ(pages->widget(3), page_);
     EXPECT_EQ(page_->objectName(), "TabSheet4");
     EXPECT_FALSE(Session().Started());
+    EXPECT_EQ(window_->findChild<KeyboardStrip*>("ListenKeyboard"), nullptr) << "made when first shown";
 
     ShowPage(kPageListen);
     EXPECT_EQ(state_.Pages.TabIndex(), kPageListen);

@@ -135,6 +135,7 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
                widget->objectName() == "Memo1" || widget->objectName() == "DrawingBox";
     };
     ShowPage(kPageTools);
+    ShowPage(kPageListen);  // each page's controls are made when it is first shown
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->objectName().startsWith("Label"))
