@@ -179,16 +179,4 @@ ListenWidgets BuildListenLayout(QWidget& page)
     return w;
 }
 
-void SetListenTabOrder(const ListenWidgets& w, QWidget* previous)
-{
-    QWidget* order[] = {w.Keyboard, w.Drawbars[0], w.Drawbars[1], w.Drawbars[2], w.Drawbars[3], w.Drawbars[4],
-                        w.Drawbars[5], w.Drawbars[6], w.Drawbars[7], w.Drawbars[8], w.Registration, w.Presets,
-                        w.HearSet, w.CompareSet, w.HearA, w.HearB, w.PlayRun, w.NoteLength, w.Volume, w.Output};
-    for (QWidget* widget : order) {
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
-}
-
 }  // namespace zr7

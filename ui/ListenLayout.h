@@ -57,8 +57,4 @@ void NameListenPage(QWidget& page);
 // is left free for a further button.
 ListenWidgets BuildListenLayout(QWidget& page);
 
-// Puts the page's controls into the window's focus order right after a
-// control (the last of the page before it).
-void SetListenTabOrder(const ListenWidgets& widgets, QWidget* previous);
-
 }  // namespace zr7

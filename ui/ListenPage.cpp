@@ -17,6 +17,7 @@
 #include "ui/EvennessCurve.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/QtText.h"
+#include "ui/WindowLayout.h"
 
 namespace zr7 {
 
@@ -53,10 +54,9 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-ListenPage::ListenPage(DesignerForm& form, QWidget* previousInFocusOrder, QWidget* parent)
+ListenPage::ListenPage(DesignerForm& form, QWidget* parent)
     : QWidget(parent),
       form_(form),
-      previousInFocusOrder_(previousInFocusOrder),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
@@ -91,7 +91,7 @@ void ListenPage::Build()
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->show();
     }
-    SetListenTabOrder(w_, previousInFocusOrder_);
+    SetWindowTabOrder(*window());
     BindKeyboard();
     BindRegistration();
     BindSets();
@@ -319,9 +319,9 @@ void ListenPage::Poll()
 
 // ---- The page in the window ------------------------------------------------------------
 
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, QWidget* previous)
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form)
 {
-    auto* page = new ListenPage(form, previous);
+    auto* page = new ListenPage(form);
     const std::vector<std::string>& captions = form.State.Pages.Captions();
     const int index =
         pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());

@@ -32,8 +32,7 @@ public:
     // A failed output is tried again at a key or run no sooner than this.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
 
-    // The page's controls follow previousInFocusOrder in the focus order.
-    ListenPage(DesignerForm& form, QWidget* previousInFocusOrder, QWidget* parent = nullptr);
+    explicit ListenPage(DesignerForm& form, QWidget* parent = nullptr);
     ~ListenPage() override;
 
     // Makes the page's controls and binds them; once.
@@ -71,7 +70,6 @@ private:
     void Poll();
 
     DesignerForm& form_;
-    QWidget* previousInFocusOrder_;
     bool built_ = false;
     ListenWidgets w_;
     ListenSession session_;
@@ -83,8 +81,7 @@ private:
     std::chrono::steady_clock::time_point failedAt_{};
 };
 
-// Adds the "Listen" page to the window's page control as its fourth page,
-// its controls in the focus order after `previous`.
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, QWidget* previous);
+// Adds the "Listen" page to the window's page control as its fourth page.
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form);
 
 }  // namespace zr7

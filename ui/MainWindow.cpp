@@ -46,7 +46,7 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindForm();
     BindHistory();
     SetWindowTabOrder(*this);
-    AddListenPage(*widgets_.Pages, form_, widgets_.SettingsGrid);
+    AddListenPage(*widgets_.Pages, form_);
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });

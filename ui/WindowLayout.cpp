@@ -319,6 +319,11 @@ void SetWindowTabOrder(QWidget& window)
         "StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper",
         // Tools
         "ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1",
+        // Listen
+        "ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4",
+        "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset",
+        "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA", "ButtonHearB", "ButtonPlayRun", "EditNoteLength",
+        "SliderVolume", "ComboBoxOutput",
         // back on the window
         "EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2", "Button1", "ButtonSaveTaper",
         "VarianceRecap", "Variance1961", "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",
