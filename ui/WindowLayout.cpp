@@ -309,6 +309,27 @@ void BuildToolsPage(WindowWidgets& w, DesignerState& state)
     }
 }
 
+namespace {
+
+// Whether a walk along the focus chain from the first control meets the
+// controls in their order, every one of them.
+bool FocusChainFollows(const std::vector<QWidget*>& controls)
+{
+    if (controls.empty())
+        return true;
+    const qsizetype links = controls.front()->window()->findChildren<QWidget*>().size() + 1;
+    size_t met = 1;
+    QWidget* widget = controls.front();
+    for (qsizetype step = 0; step < links && met < controls.size(); ++step) {
+        widget = widget->nextInFocusChain();
+        if (widget == controls[met])
+            ++met;
+    }
+    return met == controls.size();
+}
+
+}  // namespace
+
 void SetWindowTabOrder(QWidget& window)
 {
     const char* const order[] = {
@@ -330,14 +351,18 @@ void SetWindowTabOrder(QWidget& window)
         "EditScale1", "EditScale2", "EditScale3", "EditScale4"};
     // Controls of a page not built yet are left out; the order is set again
     // when they come.
-    QWidget* previous = nullptr;
+    std::vector<QWidget*> controls;
     for (const char* name : order) {
-        QWidget* widget = window.findChild<QWidget*>(ToQt(name));
-        if (!widget)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
+        if (QWidget* widget = window.findChild<QWidget*>(ToQt(name)))
+            controls.push_back(widget);
+    }
+    // A control made later sits at the chain's end, and Qt moves a control
+    // together with the children that follow it: one pass over many new
+    // controls can close part of the chain into a loop of its own. The pass
+    // is repeated until a walk along the chain meets the controls in order.
+    for (int pass = 0; pass < 4 && !FocusChainFollows(controls); ++pass) {
+        for (size_t i = 1; i < controls.size(); ++i)
+            QWidget::setTabOrder(controls[i - 1], controls[i]);
     }
 }
 
