@@ -176,6 +176,11 @@ ListenWidgets BuildListenLayout(QWidget& page)
     w.Output->addItem(QStringLiteral("JACK"));
     w.AudioStatus = AddLabel(&page, "LabelAudioStatus", 318, 268, QString());
     w.AudioStatus->setFixedWidth(239);
+
+    w.ExportSetBfree = AddButton(&page, "ButtonExportSetBfree", 8, 293, 137, "Export for setBfree\u2026",
+                                 "Write the taper of the shown set as a setBfree configuration file");
+    AddLabel(&page, "LabelExportSetBfree", 152, 296,
+             QStringLiteral("The shown set's taper for setBfree, the tonewheel organ: setBfree -c FILE"));
     return w;
 }
 

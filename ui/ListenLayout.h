@@ -38,6 +38,7 @@ struct ListenWidgets {
     QSlider* Volume = nullptr;
     QComboBox* Output = nullptr;
     QLabel* AudioStatus = nullptr;
+    QPushButton* ExportSetBfree = nullptr;
 };
 
 // The registration presets, as the preset selector lists them.
@@ -53,8 +54,8 @@ void NameListenPage(QWidget& page);
 // Places the page's controls on a page of its own, with their fonts, texts
 // and hints: the keyboard across the top, the drawbars with the registration
 // below it on the left, the evenness curve on the right, and the rows of set,
-// run, volume and output controls at the bottom. The bottom row's left end
-// is left free for a further button.
+// run, volume and output controls below them, and the export for setBfree
+// at the bottom.
 ListenWidgets BuildListenLayout(QWidget& page);
 
 }  // namespace zr7

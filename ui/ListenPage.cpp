@@ -54,9 +54,10 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-ListenPage::ListenPage(DesignerForm& form, QWidget* parent)
+ListenPage::ListenPage(DesignerForm& form, std::function<void(const QString&)> showNote, QWidget* parent)
     : QWidget(parent),
       form_(form),
+      showNote_(std::move(showNote)),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
@@ -96,6 +97,7 @@ void ListenPage::Build()
     BindRegistration();
     BindSets();
     BindPlayback();
+    BindExport();
 }
 
 // ---- Bindings ----------------------------------------------------------------
@@ -157,6 +159,17 @@ void ListenPage::BindPlayback()
             [this](int volume) { session_.SetVolume(volume / kVolumeAtUnity); });
     session_.SetVolume(w_.Volume->value() / kVolumeAtUnity);
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
+}
+
+// The export writes the window's shown set and says in the status bar what
+// it wrote.
+void ListenPage::BindExport()
+{
+    connect(w_.ExportSetBfree, &QPushButton::clicked, this, [this] {
+        std::optional<std::string> note;
+        if (form_.Act([this, &note] { note = form_.ExportSetBfreeClick(); }) && note && showNote_)
+            showNote_(ToQt(*note));
+    });
 }
 
 // ---- Following the window ---------------------------------------------------------
@@ -319,9 +332,9 @@ void ListenPage::Poll()
 
 // ---- The page in the window ------------------------------------------------------------
 
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form)
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(const QString&)> showNote)
 {
-    auto* page = new ListenPage(form);
+    auto* page = new ListenPage(form, std::move(showNote));
     const std::vector<std::string>& captions = form.State.Pages.Captions();
     const int index =
         pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());

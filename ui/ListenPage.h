@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 
 #include "audio/AudioOutput.h"
 #include "sound/ListenSession.h"
@@ -32,7 +33,8 @@ public:
     // A failed output is tried again at a key or run no sooner than this.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
 
-    explicit ListenPage(DesignerForm& form, QWidget* parent = nullptr);
+    // showNote puts a line into the window's status bar.
+    ListenPage(DesignerForm& form, std::function<void(const QString&)> showNote, QWidget* parent = nullptr);
     ~ListenPage() override;
 
     // Makes the page's controls and binds them; once.
@@ -51,6 +53,7 @@ private:
     void BindRegistration();
     void BindSets();
     void BindPlayback();
+    void BindExport();
 
     void Start();
     void FollowLevels();
@@ -70,6 +73,7 @@ private:
     void Poll();
 
     DesignerForm& form_;
+    std::function<void(const QString&)> showNote_;
     bool built_ = false;
     ListenWidgets w_;
     ListenSession session_;
@@ -82,6 +86,6 @@ private:
 };
 
 // Adds the "Listen" page to the window's page control as its fourth page.
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form);
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(const QString&)> showNote);
 
 }  // namespace zr7

@@ -46,7 +46,7 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindForm();
     BindHistory();
     SetWindowTabOrder(*this);
-    AddListenPage(*widgets_.Pages, form_);
+    AddListenPage(*widgets_.Pages, form_, [this](const QString& note) { ShowNote(note); });
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });
@@ -186,12 +186,6 @@ void MainWindow::MakeToolsPage()
     BuildToolsPage(widgets_, form_.State);
     widgets_.SettingsGrid->SetActor([this](const std::function<void()>& action) { return form_.Act(action); });
     BindButton(*widgets_.FirConvert, &DesignerForm::ButtonFIRconvertClick);
-    // The export says in the status bar what it wrote.
-    connect(widgets_.ExportSetBfree, &QPushButton::clicked, this, [this] {
-        std::optional<std::string> note;
-        if (form_.Act([this, &note] { note = form_.ExportSetBfreeClick(); }) && note)
-            ShowNote(ToQt(*note));
-    });
     SetWindowTabOrder(*this);
 }
 

@@ -294,10 +294,6 @@ void BuildToolsPage(WindowWidgets& w, DesignerState& state)
     w.FirConvert = AddButton(sheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", Bold());
     AddLabel(sheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", Regular());
     AddLabel(sheet, "Label41", 8, 80, "Existing file will be overwritten!", Regular());
-    w.ExportSetBfree = AddButton(sheet, "ButtonExportSetBfree", 8, 120, 137, 25, "Export for setBfree\u2026",
-                                 Bold(), "Write the taper of the shown set as a setBfree configuration file");
-    AddLabel(sheet, "Label43", 8, 151, "Writes the shown set's taper for setBfree,", Regular());
-    AddLabel(sheet, "Label44", 8, 170, "the tonewheel organ: setBfree -c FILE", Regular());
     AddLabel(sheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", Regular());
     w.SettingsGrid = Place(new GridView(state.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, sheet),
                           "StringGrid1", 318, 43, 222, 250, Regular());
@@ -339,12 +335,12 @@ void SetWindowTabOrder(QWidget& window)
         // Tapering Levels
         "StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper",
         // Tools
-        "ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1",
+        "ButtonFIRconvert", "StringGrid1",
         // Listen
         "ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4",
         "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset",
         "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA", "ButtonHearB", "ButtonPlayRun", "EditNoteLength",
-        "SliderVolume", "ComboBoxOutput",
+        "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree",
         // back on the window
         "EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2", "Button1", "ButtonSaveTaper",
         "VarianceRecap", "Variance1961", "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",

@@ -39,7 +39,6 @@ struct WindowWidgets {
     QLineEdit* FilterFactor = nullptr;
     QPushButton* CalcTaper = nullptr;
     QPushButton* FirConvert = nullptr;
-    QPushButton* ExportSetBfree = nullptr;
     // Range 1955, Variance 1955, Range 1961, Variance 1961, Range Recap,
     // Variance Recap.
     std::array<QScrollBar*, 6> Sliders{};

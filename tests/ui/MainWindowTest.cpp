@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndErrorsReachTheBox)
     EXPECT_EQ(errors, std::vector<std::string>{"ZR7 Tapering/TG Editor: 'abc' ist kein gültiger Gleitkommawert."});
 }
 
-// "Export for setBfree..." on the Tools page asks for a name, writes the
+// "Export for setBfree..." on the Listen page asks for a name, writes the
 // window's set and says so in the status bar; a file it cannot write is an
 // error in the box.
 TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
         return !choice.empty();
     };
     form.State.SelectedSet = kSet1972;
-    ShowPage(kPageTools);
+    ShowPage(kPageListen);
     auto* button = Child<QPushButton>("ButtonExportSetBfree");
     EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
 
@@ -278,11 +278,11 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
     } cases[] = {
         {0, {"StringGridGeneratorLevels", "ButtonLoadCustom", "Button4", "ButtonResetDefaults", "Memo1"}},
         {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
-        {2, {"ButtonFIRconvert", "ButtonExportSetBfree", "StringGrid1"}},
+        {2, {"ButtonFIRconvert", "StringGrid1"}},
         {3, {"ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3",
              "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8",
              "EditRegistration", "ComboBoxPreset", "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA",
-             "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "SliderVolume", "ComboBoxOutput"}},
+             "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree"}},
     };
     window->show();
     for (const auto& c : cases) {
