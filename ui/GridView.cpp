@@ -206,7 +206,9 @@ void GridView::ScrollIntoView(int row)
 
 void GridView::resizeEvent(QResizeEvent* event)
 {
+    // Called for the view's resizes and its viewport's alike.
     QAbstractScrollArea::resizeEvent(event);
+    viewportHeight_ = viewport()->height();
     UpdateScrollRange();
 }
 
@@ -249,6 +251,12 @@ void GridView::OnCellChange(int col, int row)
 {
     if (editorOpen_ && col == editorCol_ && row == editorRow_)
         SyncEditorText();
+    // A load or a recalculation of a long table changes cells by the
+    // hundred thousand, nearly all of them out of sight: those are told
+    // apart by their row alone.
+    const int top = RowTop(row);
+    if (top < 0 || top >= viewportHeight_)
+        return;
     const QRect rect = CellRect(col, row);
     if (rect.isEmpty())
         return;

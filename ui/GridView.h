@@ -148,6 +148,8 @@ private:
     QTimer autoScroll_;
 
     bool syncingScroll_ = false;
+    // The viewport's height as of its last resize.
+    int viewportHeight_ = 0;
     // The cells asked to be repainted since the last paint, as one rectangle:
     // one repaint covers all changed cells of an event.
     QRect dirty_;
