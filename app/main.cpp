@@ -29,12 +29,16 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
 // managers that show that one, is the built-in copy of the picture the
 // package installs into the theme: a search of the icon themes at start
 // costs an X11 start-up a fifth of its CPU time. Its files are decoded only
-// where it is shown.
+// where it is shown, and on X11 every size is decoded at start and sent to
+// the server: the window's icon has the sizes of title bars and task bars,
+// up to 64 pixels; the 128 and 256 pixel ones, nine tenths of the pixels,
+// cost a start-up a tenth of its CPU time. Larger views take the entry's
+// icon from the theme.
 void ShowAsTheMenuEntry()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZR7_APPLICATION_ID));
     QList<QSize> sizes;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 24, 32, 48, 64})
         sizes.append(QSize(size, size));
     QApplication::setWindowIcon(zr7::DeferredIcon(
         [sizes] {

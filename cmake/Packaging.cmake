@@ -41,6 +41,7 @@ if(ZR7_BUILD_UI)
   find_program(ZR7_RSVG_CONVERT rsvg-convert REQUIRED)
   set(icon_svg ${CMAKE_SOURCE_DIR}/desktop/${ZR7_APPLICATION_ID}.svg)
   set(icon_pngs "")
+  set(theme_icon_pngs "")
   foreach(size 16 22 24 32 48 64 128 256)
     set(png ${CMAKE_BINARY_DIR}/icons/${size}.png)
     add_custom_command(
@@ -49,10 +50,15 @@ if(ZR7_BUILD_UI)
       COMMAND ${ZR7_RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${icon_svg}
       DEPENDS ${icon_svg}
       COMMENT "Icon ${size}x${size}")
-    list(APPEND icon_pngs ${png})
+    list(APPEND theme_icon_pngs ${png})
+    # The window's own icon carries the sizes up to 64 pixels.
+    if(size LESS_EQUAL 64)
+      list(APPEND icon_pngs ${png})
+    endif()
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${ZR7_APPLICATION_ID}.png)
   endforeach()
+  add_custom_target(theme_icons ALL DEPENDS ${theme_icon_pngs})
   qt_add_resources(zr7-tapering-designer designer_icons PREFIX /icons BASE ${CMAKE_BINARY_DIR}/icons
                    FILES ${icon_pngs})
   target_compile_definitions(zr7-tapering-designer PRIVATE ZR7_APPLICATION_ID="${ZR7_APPLICATION_ID}")
