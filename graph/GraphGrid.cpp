@@ -4,15 +4,12 @@
 
 #include "calc/NumberText.h"
 #include "graph/GraphBitmap.h"
+#include "graph/GraphColours.h"
 
 namespace zr7 {
 
 namespace {
 
-const QColor kBackground(0x10, 0x10, 0x10);
-const QColor kMinorLine(0x30, 0x30, 0x30);
-const QColor kMajorLine(0x48, 0x48, 0x48);
-const QColor kLabelText(0x80, 0x80, 0x80);
 
 // The grid spans y 0 to 280 and x 15 to the right edge; the y axis counts
 // generator levels, 10 pixels per mV from level 0 at y = 270.
@@ -24,11 +21,11 @@ constexpr int kLevelZeroY = 270;
 
 void ClearGraph(GraphBitmap& graph)
 {
-    graph.SetFillColor(kBackground);
+    graph.SetFillColor(kGraphBackground);
     graph.FillRect(0, 0, graph.Width(), graph.Height());
     graph.SetPenCopyMode();
     graph.SetPenWidth(1);
-    graph.SetTextColor(kLabelText);
+    graph.SetTextColor(kGraphLabelText);
 }
 
 void DrawGraphGrid(GraphBitmap& graph)
@@ -40,7 +37,7 @@ void DrawGraphGrid(GraphBitmap& graph)
     for (int i = 0;; ++i) {
         const int x = 20 + 5 * i;
         const bool major = i % 5 == 0;
-        graph.SetPenColor(major ? kMajorLine : kMinorLine);
+        graph.SetPenColor(major ? kGraphMajorLine : kGraphMinorLine);
         graph.MoveTo(x, kGridBottom);
         graph.LineTo(x, 0);
         if (major)
@@ -53,7 +50,7 @@ void DrawGraphGrid(GraphBitmap& graph)
     for (int k = 0;; ++k) {
         const int y = kLevelZeroY - 10 * k;
         const bool major = k % 5 == 0;
-        graph.SetPenColor(major ? kMajorLine : kMinorLine);
+        graph.SetPenColor(major ? kGraphMajorLine : kGraphMinorLine);
         graph.MoveTo(kGridLeft, y);
         graph.LineTo(graph.Width(), y);
         if (major)

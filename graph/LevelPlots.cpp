@@ -10,6 +10,7 @@
 #include "core/TableLayout.h"
 #include "core/DesignerState.h"
 #include "graph/GraphBitmap.h"
+#include "graph/GraphColours.h"
 #include "graph/GraphCoordinates.h"
 #include "graph/GraphGrid.h"
 
@@ -17,8 +18,6 @@ namespace zr7 {
 
 namespace {
 
-const QColor kReferenceOutline(0x80, 0x80, 0x80);
-const QColor kSetOutline(0x00, 0x80, 0x80);
 const QColor kPointInside(0x00, 0x00, 0x00);
 const QColor kHighlight(0xFF, 0xFF, 0xFF);
 const QColor kDragged(0xFF, 0x00, 0x00);
@@ -114,9 +113,9 @@ void RedrawGraph(DesignerState& state, GraphBitmap& graph, int set)
 {
     PlotPass pass;
     pass.Radius = 2;
-    PlotGeneratorPoints(state, graph, pass, kReferenceOffset, kReferenceOutline);
+    PlotGeneratorPoints(state, graph, pass, kReferenceOffset, kGraphReferenceColour);
     pass.Radius = 3;
-    PlotGeneratorPoints(state, graph, pass, set, kSetOutline);
+    PlotGeneratorPoints(state, graph, pass, set, kGraphSetColour);
     if (state.Pages.TabIndex() == kPageTaperingLevels) {
         pass.Radius = 2;
         pass.ChosenDrawbar = state.ComboBoxDrawbarSelect.ItemIndex();

@@ -4,20 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/GraphColours.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 
 namespace zr7 {
 
 namespace {
-
-// The level graph's colours.
-const QColor kBackground(0x10, 0x10, 0x10);
-const QColor kMinorLine(0x30, 0x30, 0x30);
-const QColor kMajorLine(0x48, 0x48, 0x48);
-const QColor kLabelText(0x80, 0x80, 0x80);
-const QColor kSetColour(0x00, 0x80, 0x80);
-const QColor kReferenceColour(0x80, 0x80, 0x80);
 
 // Room for the dB labels on the left and the octave names below.
 constexpr int kLeft = 28;
@@ -89,24 +82,24 @@ int EvennessCurve::LevelY(double db) const
 void EvennessCurve::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), kGraphBackground);
     painter.setFont(UiFont(9, false));
     const int gridBottom = LevelY(bottom_);
 
     for (int key = 0; key < kKeyCount; ++key) {
         const bool octave = key % kKeysPerOctave == 0;
-        painter.setPen(octave ? kMajorLine : kMinorLine);
+        painter.setPen(octave ? kGraphMajorLine : kGraphMinorLine);
         painter.drawLine(KeyX(key), kTop, KeyX(key), gridBottom);
         if (octave) {
-            painter.setPen(kLabelText);
+            painter.setPen(kGraphLabelText);
             painter.drawText(QRect(KeyX(key) - 12, gridBottom + 1, 24, kBottom - 1), Qt::AlignHCenter | Qt::AlignTop,
                              ToQt(KeyName(key)));
         }
     }
     for (double db = bottom_; db <= top_ + step_ / 2; db += step_) {
-        painter.setPen(kMajorLine);
+        painter.setPen(kGraphMajorLine);
         painter.drawLine(kLeft, LevelY(db), width() - kRight, LevelY(db));
-        painter.setPen(kLabelText);
+        painter.setPen(kGraphLabelText);
         painter.drawText(QRect(0, LevelY(db) - 7, kLeft - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(db, 'f', 0));
     }
@@ -122,7 +115,7 @@ void EvennessCurve::paintEvent(QPaintEvent*)
             if (std::isfinite(from) && std::isfinite(to))
                 painter.drawLine(KeyX(key - 1), LevelY(from), KeyX(key), LevelY(to));
         }
-        painter.setBrush(kBackground);
+        painter.setBrush(kGraphBackground);
         for (int key = 0; key < kKeyCount; ++key) {
             const double level = levels[static_cast<size_t>(key)];
             if (std::isfinite(level))
@@ -130,12 +123,12 @@ void EvennessCurve::paintEvent(QPaintEvent*)
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
     };
-    drawCurve(b_, kReferenceColour);
-    drawCurve(a_, kSetColour);
+    drawCurve(b_, kGraphReferenceColour);
+    drawCurve(a_, kGraphSetColour);
 
     const QFontMetrics metrics(painter.font());
     int x = width() - kRight;
-    for (const auto& [legend, colour] : {std::pair{legendB_, kReferenceColour}, std::pair{legendA_, kSetColour}}) {
+    for (const auto& [legend, colour] : {std::pair{legendB_, kGraphReferenceColour}, std::pair{legendA_, kGraphSetColour}}) {
         x -= metrics.horizontalAdvance(legend);
         painter.setPen(colour);
         painter.drawText(QRect(x, 0, metrics.horizontalAdvance(legend), kTop), Qt::AlignVCenter, legend);

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 
+#include "graph/LevelPlots.h"
 #include "ui/EvennessCurve.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/QtText.h"
@@ -19,40 +20,21 @@ namespace zr7 {
 
 namespace {
 
-// The colours of the drawbars' taper points in the level graph, 16' to 1'.
-constexpr const char* kDrawbarColours[] = {"#800000", "#FF0000", "#FF8000", "#FFFF00", "#00FF00",
-                                           "#0000FF", "#FF00FF", "#808080", "#C0C0C0"};
 constexpr const char* kDrawbarNames[] = {"16'", "5⅓'", "8'", "4'", "2⅔'", "2'", "1⅗'", "1⅓'", "1'"};
 
-const QFont& Regular()
-{
-    static const QFont font = UiFont(11, false);
-    return font;
-}
-
-const QFont& Small()
-{
-    static const QFont font = UiFont(9, false);
-    return font;
-}
-
-void SetHint(QWidget* widget, const char* hint)
-{
-    widget->setProperty(kHintProperty, ToQt(hint));
-}
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height, const char* hint)
 {
     widget->setObjectName(ToQt(name));
     widget->setGeometry(x, y, width, height);
-    widget->setFont(Regular());
+    widget->setFont(RegularFont());
     if (hint)
         SetHint(widget, hint);
     return widget;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QString& text, const QFont& font = Regular())
+QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QString& text, const QFont& font = RegularFont())
 {
     auto* label = new QLabel(parent);
     label->setObjectName(ToQt(name));
@@ -94,9 +76,9 @@ QSlider* AddDrawbar(QWidget* parent, int drawbar, int x, int y)
                                          "QSlider::add-page:vertical { background: #101010; }"
                                          "QSlider::handle:vertical { background: %1; border: 1px solid #404040;"
                                          " height: 9px; margin: 0 -6px; }")
-                              .arg(ToQt(kDrawbarColours[drawbar])));
+                              .arg(DrawbarColor(drawbar).name()));
     const std::string labelName = "LabelDrawbar" + std::to_string(drawbar);
-    QLabel* label = AddLabel(parent, labelName.c_str(), 0, y + 98, ToQt(kDrawbarNames[drawbar]), Small());
+    QLabel* label = AddLabel(parent, labelName.c_str(), 0, y + 98, ToQt(kDrawbarNames[drawbar]), SmallFont());
     label->move(x + 8 - label->width() / 2, y + 98);
     return slider;
 }

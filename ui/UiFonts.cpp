@@ -48,4 +48,28 @@ QFont UiFont(int pixels, bool bold)
     return font;
 }
 
+const QFont& RegularFont()
+{
+    static const QFont font = UiFont(11, false);
+    return font;
+}
+
+const QFont& BoldFont()
+{
+    static const QFont font = UiFont(11, true);
+    return font;
+}
+
+const QFont& HeadingFont()
+{
+    static const QFont font = UiFont(13, true);
+    return font;
+}
+
+const QFont& SmallFont()
+{
+    static const QFont font = UiFont(9, false);
+    return font;
+}
+
 }  // namespace zr7

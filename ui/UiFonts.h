@@ -14,4 +14,11 @@ QFont UiFont(int pixels, bool bold);
 // The family the window's texts use ("Tahoma" wherever it can be had).
 const QString& UiFontFamily();
 
+// The faces of the window's controls, made once: regular and bold at 11
+// pixels, headings bold at 13, small print at 9.
+const QFont& RegularFont();
+const QFont& BoldFont();
+const QFont& HeadingFont();
+const QFont& SmallFont();
+
 }  // namespace zr7

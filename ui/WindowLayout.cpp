@@ -33,28 +33,6 @@ const char* const kTgFieldHint = "TG Level at highlighted position ";
 const std::vector<int> kLevelGridWidths{38, 45, 40, 40, 40, 40, 43, 35};
 const std::vector<int> kSettingsGridWidths{152, 66};
 
-const QFont& Regular()
-{
-    static const QFont font = UiFont(11, false);
-    return font;
-}
-
-const QFont& Bold()
-{
-    static const QFont font = UiFont(11, true);
-    return font;
-}
-
-const QFont& Heading()
-{
-    static const QFont font = UiFont(13, true);
-    return font;
-}
-
-void SetHint(QWidget* widget, const char* hint)
-{
-    widget->setProperty(kHintProperty, ToQt(hint));
-}
 
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
@@ -99,7 +77,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int widt
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, int height, const char* hint = nullptr)
 {
-    auto* edit = Place(new QLineEdit(parent), name, x, y, width, height, Bold());
+    auto* edit = Place(new QLineEdit(parent), name, x, y, width, height, BoldFont());
     if (hint)
         SetHint(edit, hint);
     return edit;
@@ -107,7 +85,7 @@ QLineEdit* AddEdit(QWidget* parent, const char* name, int x, int y, int width, i
 
 QScrollBar* AddSlider(QWidget* parent, const char* name, int x, int y, const char* hint)
 {
-    auto* bar = Place(new QScrollBar(Qt::Horizontal, parent), name, x, y, 153, 17, Regular());
+    auto* bar = Place(new QScrollBar(Qt::Horizontal, parent), name, x, y, 153, 17, RegularFont());
     bar->setFocusPolicy(Qt::StrongFocus);
     SetHint(bar, hint);
     return bar;
@@ -116,7 +94,7 @@ QScrollBar* AddSlider(QWidget* parent, const char* name, int x, int y, const cha
 // A framed panel drawn as a sunken box behind the controls placed on it.
 QFrame* AddBevel(QWidget* parent, const char* name, int x, int y, int width, int height)
 {
-    auto* frame = Place(new QFrame(parent), name, x, y, width, height, Regular());
+    auto* frame = Place(new QFrame(parent), name, x, y, width, height, RegularFont());
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(1);
     SetHint(frame, kFrameHint);
@@ -126,7 +104,7 @@ QFrame* AddBevel(QWidget* parent, const char* name, int x, int y, int width, int
 
 QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, const char* hint)
 {
-    auto* combo = Place(new QComboBox(parent), name, x, y, 105, 21, Bold());
+    auto* combo = Place(new QComboBox(parent), name, x, y, 105, 21, BoldFont());
     combo->setEditable(false);
     combo->setMaxVisibleItems(11);
     SetHint(combo, hint);
@@ -135,42 +113,42 @@ QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, const ch
 
 void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
 {
-    w.Pages = Place(new QTabWidget(window), "PageControl1", 8, 8, 569, 345, Bold());
+    w.Pages = Place(new QTabWidget(window), "PageControl1", 8, 8, 569, 345, BoldFont());
     SetHint(w.Pages, "Edit TG Levels");
 
     auto* generatorSheet = new QWidget;
     generatorSheet->setObjectName("TabSheet1");
     w.GeneratorGrid = Place(new GridView(s.GeneratorTable, GridView::Kind::Editable, kLevelGridWidths, generatorSheet),
-                           "StringGridGeneratorLevels", 3, 5, 349, 308, Regular());
+                           "StringGridGeneratorLevels", 3, 5, 349, 308, RegularFont());
     SetHint(w.GeneratorGrid, kGeneratorGridHint);
-    AddLabel(generatorSheet, "Label1", 368, 8, "Generator Levels", Heading());
-    AddLabel(generatorSheet, "Label3", 368, 24, "Default: GeneratorLevels.csv", Regular());
-    AddLabel(generatorSheet, "Label25", 368, 48, "File loaded", Regular());
-    w.LoadedFileField = Place(new QPlainTextEdit(generatorSheet), "Memo1", 368, 64, 185, 57, Regular());
+    AddLabel(generatorSheet, "Label1", 368, 8, "Generator Levels", HeadingFont());
+    AddLabel(generatorSheet, "Label3", 368, 24, "Default: GeneratorLevels.csv", RegularFont());
+    AddLabel(generatorSheet, "Label25", 368, 48, "File loaded", RegularFont());
+    w.LoadedFileField = Place(new QPlainTextEdit(generatorSheet), "Memo1", 368, 64, 185, 57, RegularFont());
     w.LoadedFileField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.LoadedFileField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetColor(w.LoadedFileField, QPalette::Text, QColor(0x00, 0x80, 0x00));
-    w.ResetDefaults = AddButton(generatorSheet, "ButtonResetDefaults", 368, 136, 89, 25, "Reset Default", Bold(),
+    w.ResetDefaults = AddButton(generatorSheet, "ButtonResetDefaults", 368, 136, 89, 25, "Reset Default", BoldFont(),
               "Load default generator level CSV file and discard all changes");
-    w.LoadCustom = AddButton(generatorSheet, "ButtonLoadCustom", 464, 136, 89, 25, "Load Custom", Bold(),
+    w.LoadCustom = AddButton(generatorSheet, "ButtonLoadCustom", 464, 136, 89, 25, "Load Custom", BoldFont(),
               "Load custom generator level CSV file and discard all changes");
-    w.SaveCustom = AddButton(generatorSheet, "Button4", 464, 168, 89, 25, "Save Custom", Bold(), "Save edited TG table to CSV file");
+    w.SaveCustom = AddButton(generatorSheet, "Button4", 464, 168, 89, 25, "Save Custom", BoldFont(), "Save edited TG table to CSV file");
 
     auto* taperSheet = new QWidget;
     taperSheet->setObjectName("TabSheet2");
     SetHint(taperSheet, "Show LC Filter Variance/Tapering");
     w.TaperGrid = Place(new GridView(s.TaperTable, GridView::Kind::ReadOnly, kLevelGridWidths, taperSheet),
-                       "StringGridTaperLevels", 3, 5, 349, 308, Regular());
+                       "StringGridTaperLevels", 3, 5, 349, 308, RegularFont());
     SetHint(w.TaperGrid, kTaperGridHint);
-    AddLabel(taperSheet, "Label12", 368, 8, "Tapering Variance", Heading());
-    AddLabel(taperSheet, "Label4", 368, 24, "uses WiringData.csv", Regular());
+    AddLabel(taperSheet, "Label12", 368, 8, "Tapering Variance", HeadingFont());
+    AddLabel(taperSheet, "Label4", 368, 24, "uses WiringData.csv", RegularFont());
     w.FilterCorrection = Place(new QCheckBox(ToQt("Enable ZR7.4 Filter Correction"), taperSheet),
-                               "CheckBoxFilterCorr", 368, 224, 169, 17, Regular());
+                               "CheckBoxFilterCorr", 368, 224, 169, 17, RegularFont());
     SetHint(w.FilterCorrection, "Enable pre-emphasis for old ZR7.4 busbar LC filter sim");
-    AddLabel(taperSheet, "Label19", 368, 247, "Filter Correction Factor", Regular());
-    AddLabel(taperSheet, "Label20", 368, 263, "applied on TG 36 to 72", Regular());
+    AddLabel(taperSheet, "Label19", 368, 247, "Filter Correction Factor", RegularFont());
+    AddLabel(taperSheet, "Label20", 368, 263, "applied on TG 36 to 72", RegularFont());
     w.FilterFactor = AddEdit(taperSheet, "EditFilterFac", 368, 282, 49, 21, "Gain per TG# down from 72, 60, 48");
-    w.CalcTaper = AddButton(taperSheet, "ButtonCalcTaper", 423, 284, 49, 17, "Apply", Regular(),
+    w.CalcTaper = AddButton(taperSheet, "ButtonCalcTaper", 423, 284, 49, 17, "Apply", RegularFont(),
               "Re-calculate tapering levels on manual TG level change - Warning: discards all changes!");
 
     // The Tools page gets its controls when it is first shown
@@ -186,38 +164,38 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
 
 void BuildSliderArea(QWidget* window, WindowWidgets& w)
 {
-    AddLabel(window, "Label6", 608, 16, "Range 1955", Regular());
-    AddLabel(window, "Label14", 672, 16, "-  0 +", Regular());
+    AddLabel(window, "Label6", 608, 16, "Range 1955", RegularFont());
+    AddLabel(window, "Label14", 672, 16, "-  0 +", RegularFont());
     w.Sliders[0] = AddSlider(window, "Range1955", 608, 36, kRangeHint);
-    AddLabel(window, "Label9", 608, 56, "Variance 1955", Regular());
+    AddLabel(window, "Label9", 608, 56, "Variance 1955", RegularFont());
     w.Sliders[1] = AddSlider(window, "Variance1955", 608, 76, kVarianceHint);
-    AddLabel(window, "Label7", 608, 112, "Range 1961", Regular());
-    AddLabel(window, "Label15", 672, 112, "-  0 +", Regular());
+    AddLabel(window, "Label7", 608, 112, "Range 1961", RegularFont());
+    AddLabel(window, "Label15", 672, 112, "-  0 +", RegularFont());
     w.Sliders[2] = AddSlider(window, "Range1961", 608, 132, kRangeHint);
-    AddLabel(window, "Label10", 608, 152, "Variance 1961", Regular());
+    AddLabel(window, "Label10", 608, 152, "Variance 1961", RegularFont());
     w.Sliders[3] = AddSlider(window, "Variance1961", 608, 172, kVarianceHint);
-    AddLabel(window, "Label8", 608, 208, "Range Recap", Regular());
-    AddLabel(window, "Label13", 672, 208, "-  0 +", Regular());
+    AddLabel(window, "Label8", 608, 208, "Range Recap", RegularFont());
+    AddLabel(window, "Label13", 672, 208, "-  0 +", RegularFont());
     w.Sliders[4] = AddSlider(window, "RangeRecap", 608, 228, kRangeHint);
-    AddLabel(window, "Label11", 608, 248, "Variance Recap", Regular());
+    AddLabel(window, "Label11", 608, 248, "Variance Recap", RegularFont());
     w.Sliders[5] = AddSlider(window, "VarianceRecap", 608, 268, kVarianceHint);
     // The one control whose hint also pops up.
     w.Sliders[5]->setToolTip(ToQt(kVarianceHint));
-    AddLabel(window, "Label23", 608, 298, "Warning: Slider move", Regular());
-    AddLabel(window, "Label26", 608, 314, "will discard all manual changes", Regular());
-    AddLabel(window, "Label24", 608, 330, "made in Generator Table!", Regular());
+    AddLabel(window, "Label23", 608, 298, "Warning: Slider move", RegularFont());
+    AddLabel(window, "Label26", 608, 314, "will discard all manual changes", RegularFont());
+    AddLabel(window, "Label24", 608, 330, "made in Generator Table!", RegularFont());
 }
 
 void BuildGraphArea(QWidget* window, WindowWidgets& w)
 {
-    w.DrawingBox = Place(new DrawingBoxWidget(window), "DrawingBox", 16, 368, 481, 297, Regular());
-    AddLabel(window, "Label18", 512, 368, "Display Options", Heading());
+    w.DrawingBox = Place(new DrawingBoxWidget(window), "DrawingBox", 16, 368, 481, 297, RegularFont());
+    AddLabel(window, "Label18", 512, 368, "Display Options", HeadingFont());
     w.ShowSet = AddSelector(window, "ComboBoxShowAge", 512, 392, "Graph display content selector, Tapering Levels column");
     w.DrawbarSelect = AddSelector(window, "ComboBoxDrawbarSelect", 512, 424, "Graph display content selector, single busbar or all");
     w.TgNumber = AddEdit(window, "EditTGnum", 512, 456, 57, 21, kTgFieldHint);
-    AddLabel(window, "Label22", 576, 458, "TG#", Bold(), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    AddLabel(window, "Label22", 576, 458, "TG#", BoldFont(), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     w.TgLevel = AddEdit(window, "EditTGlevel", 512, 480, 57, 21, kTgFieldHint);
-    AddLabel(window, "Label21", 576, 482, "Level", Bold(), QColor(0x00, 0x80, 0x80));
+    AddLabel(window, "Label21", 576, 482, "Level", BoldFont(), QColor(0x00, 0x80, 0x80));
 
     // The legend's colours are its own, not quite the plot colours of the
     // drawbars (4', 2 2/3', 1' differ); kept as the window has always shown them.
@@ -234,35 +212,35 @@ void BuildGraphArea(QWidget* window, WindowWidgets& w)
     };
     int top = 504;
     for (const LegendEntry& entry : legend) {
-        AddLabel(window, entry.name, 512, top, entry.text, Heading(), QColor(entry.color));
+        AddLabel(window, entry.name, 512, top, entry.text, HeadingFont(), QColor(entry.color));
         top += 16;
     }
 }
 
 void BuildSaveArea(QWidget* window, WindowWidgets& w)
 {
-    w.SaveAll = AddButton(window, "Button5", 648, 374, 97, 25, "Save All", Bold(),
+    w.SaveAll = AddButton(window, "Button5", 648, 374, 97, 25, "Save All", BoldFont(),
                                      "Write all level tapering files - will overwrite exisiting taper_level1..4.dat files!");
     SetColor(w.SaveAll, QPalette::ButtonText, QColor(0xFF, 0x00, 0x00));
-    AddLabel(window, "Label39", 653, 405, "Warning: Scale above 1.0", Regular());
-    AddLabel(window, "Label40", 653, 417, "may cause distortions!", Regular());
-    AddLabel(window, "Label5", 739, 436, "Scale", Bold());
-    w.SaveTaper1955 = AddButton(window, "ButtonSaveTaper", 648, 453, 82, 25, "Save 1955 (1)", Regular(),
+    AddLabel(window, "Label39", 653, 405, "Warning: Scale above 1.0", RegularFont());
+    AddLabel(window, "Label40", 653, 417, "may cause distortions!", RegularFont());
+    AddLabel(window, "Label5", 739, 436, "Scale", BoldFont());
+    w.SaveTaper1955 = AddButton(window, "ButtonSaveTaper", 648, 453, 82, 25, "Save 1955 (1)", RegularFont(),
               "Write 1955 level tapering file (default tapering_levels1.dat)");
     w.Scales[0] = AddEdit(window, "EditScale1", 736, 455, 41, 21);
-    w.SaveTaper1961 = AddButton(window, "Button1", 648, 484, 82, 25, "Save 1961 (2)", Regular(),
+    w.SaveTaper1961 = AddButton(window, "Button1", 648, 484, 82, 25, "Save 1961 (2)", RegularFont(),
               "Write 1961 level tapering file (default tapering_levels2.dat)");
     w.Scales[1] = AddEdit(window, "EditScale2", 736, 488, 41, 21);
-    AddLabel(window, "Label16", 648, 515, "1972 set has TG levels", Regular());
-    AddLabel(window, "Label17", 648, 531, "with no variance applied", Regular());
-    w.SaveTaper1972 = AddButton(window, "Button3", 648, 550, 82, 25, "Save 1972 (3)", Regular(),
+    AddLabel(window, "Label16", 648, 515, "1972 set has TG levels", RegularFont());
+    AddLabel(window, "Label17", 648, 531, "with no variance applied", RegularFont());
+    w.SaveTaper1972 = AddButton(window, "Button3", 648, 550, 82, 25, "Save 1972 (3)", RegularFont(),
               "Write 1972 factory level tapering file (default tapering_levels3.dat)");
     w.Scales[2] = AddEdit(window, "EditScale3", 736, 554, 41, 21);
-    w.SaveTaperRecap = AddButton(window, "Button2", 648, 581, 82, 25, "Save Recap (4)", Regular(),
+    w.SaveTaperRecap = AddButton(window, "Button2", 648, 581, 82, 25, "Save Recap (4)", RegularFont(),
               "Write Recapped level tapering file (default tapering_levels4.dat)");
     w.Scales[3] = AddEdit(window, "EditScale4", 736, 585, 41, 21);
-    AddLabel(window, "Label2", 648, 616, "Test Level 80 Taper", Regular());
-    w.SaveTest = AddButton(window, "ButtonSaveTest", 648, 635, 97, 25, "Save Const Taper", Regular(),
+    AddLabel(window, "Label2", 648, 616, "Test Level 80 Taper", RegularFont());
+    w.SaveTest = AddButton(window, "ButtonSaveTest", 648, 635, 97, 25, "Save Const Taper", RegularFont(),
               "Write Test Level Tapering file, similar to Model A (no tapering, constant levels)");
 }
 
@@ -271,7 +249,7 @@ void BuildSaveArea(QWidget* window, WindowWidgets& w)
 WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state)
 {
     WindowWidgets w;
-    window.setFont(Regular());
+    window.setFont(RegularFont());
     // The frames first, so that every control lies above them.
     AddBevel(&window, "Bevel3", 584, 8, 209, 345);
     AddBevel(&window, "Bevel1", 8, 360, 617, 313);
@@ -282,7 +260,7 @@ WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state)
     BuildGraphArea(&window, w);
     BuildSaveArea(&window, w);
 
-    w.StatusBar = Place(new QStatusBar(&window), "StatusBar", 0, 678, 801, 22, Regular());
+    w.StatusBar = Place(new QStatusBar(&window), "StatusBar", 0, 678, 801, 22, RegularFont());
     w.StatusBar->setSizeGripEnabled(false);
     return w;
 }
@@ -290,13 +268,13 @@ WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state)
 void BuildToolsPage(WindowWidgets& w, DesignerState& state)
 {
     QWidget* sheet = w.ToolsSheet;
-    AddLabel(sheet, "Label38", 8, 8, "For ZR7 development purposes only!", Regular());
-    w.FirConvert = AddButton(sheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", Bold());
-    AddLabel(sheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", Regular());
-    AddLabel(sheet, "Label41", 8, 80, "Existing file will be overwritten!", Regular());
-    AddLabel(sheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", Regular());
+    AddLabel(sheet, "Label38", 8, 8, "For ZR7 development purposes only!", RegularFont());
+    w.FirConvert = AddButton(sheet, "ButtonFIRconvert", 8, 30, 75, 25, "FIR to DAT", BoldFont());
+    AddLabel(sheet, "Label37", 8, 61, "Converts FIR coeffs text (.csv or .coe) to fir_coeff.dat file", RegularFont());
+    AddLabel(sheet, "Label41", 8, 80, "Existing file will be overwritten!", RegularFont());
+    AddLabel(sheet, "Label42", 320, 24, "Values read from ZR75_tapering.ini", RegularFont());
     w.SettingsGrid = Place(new GridView(state.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, sheet),
-                          "StringGrid1", 318, 43, 222, 250, Regular());
+                          "StringGrid1", 318, 43, 222, 250, RegularFont());
     SetHint(w.SettingsGrid, kTaperGridHint);
     // A page that is shown already shows what is added to it only when told.
     if (sheet->isVisible()) {
@@ -325,6 +303,11 @@ bool FocusChainFollows(const std::vector<QWidget*>& controls)
 }
 
 }  // namespace
+
+void SetHint(QWidget* widget, const char* hint)
+{
+    widget->setProperty(kHintProperty, ToQt(hint));
+}
 
 void SetWindowTabOrder(QWidget& window)
 {

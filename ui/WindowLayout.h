@@ -21,6 +21,9 @@ struct DesignerState;
 // The property that holds a widget's status-bar hint.
 inline constexpr const char* kHintProperty = "zr7Hint";
 
+// Gives a widget its status-bar hint.
+void SetHint(QWidget* widget, const char* hint);
+
 // The widgets the window binds, by what they are. The window's layout is the
 // one place that also knows their object names ("Button5", "Memo1", ...),
 // which the tests and the settings find them by.
