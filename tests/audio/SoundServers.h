@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "audio/JackTestServerName.h"
+
 extern char** environ;
 
 namespace zr7::testing {
@@ -266,7 +268,7 @@ class JackServer {
 public:
     explicit JackServer(int rate = 48000, bool realTime = false)
         : folder_("zr7-jack"),
-          name_("zr7test" + std::to_string(::getpid())),
+          name_(serverName_.Get()),
           server_("JACK_DEFAULT_SERVER", name_),
           jackd_({"jackd", realTime ? "--realtime" : "--no-realtime", "-n", name_, "-d", "dummy", "-r",
                   std::to_string(rate), "-p", "256"},
@@ -283,6 +285,8 @@ public:
 
 private:
     PrivateFolder folder_;
+    // Held until the server has stopped.
+    JackTestServerName serverName_;
     std::string name_;
     ScopedEnvironment server_;
     ChildProcess jackd_;

@@ -9,6 +9,7 @@
 #include <jack/jack.h>
 #include <unistd.h>
 
+#include "audio/JackTestServerName.h"
 #include "cli/BackgroundProcess.h"
 #include "files/FilesTestSupport.h"
 
@@ -25,7 +26,7 @@ public:
 
     // Starts the server and waits until a client can connect; Problem()
     // says why when it could not be started.
-    PrivateJackServer() : name_("zr7-test-" + std::to_string(::getpid()))
+    PrivateJackServer() : name_(serverName_.Get())
     {
         // libjack reports every failed attempt while the server starts.
         jack_set_error_function([](const char*) {});
@@ -103,6 +104,8 @@ public:
 
 private:
     TempFolder runtime_;
+    // Held until the server has stopped.
+    JackTestServerName serverName_;
     std::string name_;
     std::unique_ptr<BackgroundProcess> jackd_;
     std::string problem_;
