@@ -95,20 +95,12 @@ double NoteSecondsOf(const std::string& text)
 
 Tuning TuningOf(const std::string& text)
 {
-    if (text == "gear")
-        return Tuning::Gear;
-    if (text == "equal")
-        return Tuning::Equal;
-    throw UsageError("--tuning takes gear or equal, not " + text);
+    return ChoiceOf<Tuning>("--tuning", text, {{"gear", Tuning::Gear}, {"equal", Tuning::Equal}});
 }
 
 Weighting WeightingOf(const std::string& text)
 {
-    if (text == "a")
-        return Weighting::A;
-    if (text == "none")
-        return Weighting::None;
-    throw UsageError("--weighting takes a or none, not " + text);
+    return ChoiceOf<Weighting>("--weighting", text, {{"a", Weighting::A}, {"none", Weighting::None}});
 }
 
 }  // namespace
@@ -132,11 +124,7 @@ bool ReadSoundOption(const std::string& option, const std::string& value, SoundO
 
 SoundFileFormat SoundFormatOf(const std::string& value)
 {
-    if (value == "wav")
-        return SoundFileFormat::Wav;
-    if (value == "flac")
-        return SoundFileFormat::Flac;
-    throw UsageError("--format takes wav or flac, not " + value);
+    return ChoiceOf<SoundFileFormat>("--format", value, {{"wav", SoundFileFormat::Wav}, {"flac", SoundFileFormat::Flac}});
 }
 
 SoundFileFormat SoundFormatForOutput(const std::string& fileName, const std::optional<SoundFileFormat>& given)

@@ -20,22 +20,13 @@ bool IsOptionText(const std::string& argument)
 
 SetBfreeManuals ManualsOf(const std::string& value)
 {
-    if (value == "upper")
-        return SetBfreeManuals::Upper;
-    if (value == "lower")
-        return SetBfreeManuals::Lower;
-    if (value == "both")
-        return SetBfreeManuals::Both;
-    throw UsageError("--manuals takes upper, lower or both, not " + value);
+    return ChoiceOf<SetBfreeManuals>("--manuals", value,
+                    {{"upper", SetBfreeManuals::Upper}, {"lower", SetBfreeManuals::Lower}, {"both", SetBfreeManuals::Both}});
 }
 
 CheckFormat CheckFormatOf(const std::string& value)
 {
-    if (value == "text")
-        return CheckFormat::Text;
-    if (value == "json")
-        return CheckFormat::Json;
-    throw UsageError("--format takes text or json, not " + value);
+    return ChoiceOf<CheckFormat>("--format", value, {{"text", CheckFormat::Text}, {"json", CheckFormat::Json}});
 }
 
 // The operand a command takes, checked against what was given.
@@ -217,11 +208,7 @@ int SetIndexOf(std::string name)
 
 bool FilterOf(const std::string& value)
 {
-    if (value == "on")
-        return true;
-    if (value == "off")
-        return false;
-    throw UsageError("--filter takes on or off, not " + value);
+    return ChoiceOf<bool>("--filter", value, {{"on", true}, {"off", false}});
 }
 
 }  // namespace zr7

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,25 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The value of an option that takes one of a few words, or a UsageError that
+// names them all ("--manuals takes upper, lower or both, not x").
+template <class Value>
+Value ChoiceOf(const char* option, const std::string& text,
+               std::initializer_list<std::pair<const char*, Value>> choices)
+{
+    std::string names;
+    size_t named = 0;
+    for (const auto& [name, value] : choices) {
+        if (text == name)
+            return value;
+        if (named > 0)
+            names += named + 1 == choices.size() ? " or " : ", ";
+        names += name;
+        ++named;
+    }
+    throw UsageError(std::string(option) + " takes " + names + ", not " + text);
+}
 
 // A command line split into its parts, before any value is taken as a
 // number: --decimal-point has to be in force first.
