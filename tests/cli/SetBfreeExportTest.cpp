@@ -18,15 +18,6 @@
 namespace zr7::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> SetBfreeLines(const std::string& text)
 {
     std::vector<std::string> lines;

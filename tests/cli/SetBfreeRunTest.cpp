@@ -45,15 +45,6 @@ const std::vector<std::string> kBareOrgan = {"whirl.bypass=1",
 constexpr size_t kSettleFrames = PrivateJackServer::kSampleRate * 3 / 10;
 constexpr size_t kRecordFrames = 2 * kHalfSecondFrames;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 double Rms(const std::vector<float>& samples)
 {
     double sum = 0;

@@ -16,15 +16,6 @@
 namespace zr7::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A program of the system's PATH; empty when there is none.
 std::string SystemProgram(const std::string& name)
 {

@@ -16,15 +16,6 @@ namespace zr7::testing {
 inline const std::vector<std::string> kSampleFiles = {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"};
 inline const std::vector<std::string> kTaperFiles = {"taper1.dat", "taper2.dat", "taper3.dat", "taper4.dat"};
 
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 inline std::string FirstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));

@@ -10,6 +10,7 @@
 #include "calc/TaperTableView.h"
 #include "core/CellTable.h"
 #include "core/TableLayout.h"
+#include "files/FilesTestSupport.h"
 #include "files/SetBfreeConfig.h"
 
 namespace zr7 {
@@ -37,20 +38,11 @@ private:
     CellTable table_;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The entry lines, commented ones with their "# ".
 std::vector<std::string> EntryLines(const std::string& text)
 {
     std::vector<std::string> entries;
-    for (const std::string& line : Lines(text))
+    for (const std::string& line : testing::Lines(text))
         if (line.rfind("osc.taper.", 0) == 0 || line.rfind("# osc.taper.", 0) == 0)
             entries.push_back(line);
     return entries;
@@ -60,7 +52,7 @@ std::vector<std::string> EntryLines(const std::string& text)
 std::vector<std::string> HeaderLines(const std::string& text)
 {
     std::vector<std::string> header;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : testing::Lines(text)) {
         if (line.empty())
             break;
         header.push_back(line);
