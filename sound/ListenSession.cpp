@@ -58,25 +58,24 @@ void ListenSession::Start()
 
 // ---- Following the tables ----------------------------------------------------
 
+ListenSession::TableStamp ListenSession::SetColumnsStamp(const CellTable& table, int otherColumn)
+{
+    TableStamp stamp;
+    stamp.Revisions[0] = table.ColumnRevision(otherColumn);
+    for (int set = 0; set < kSetCount; ++set)
+        stamp.Revisions[static_cast<size_t>(set + 1)] = table.ColumnRevision(SetColumn(set));
+    stamp.Rows = table.RowCount();
+    return stamp;
+}
+
 ListenSession::TableStamp ListenSession::TaperStamp() const
 {
-    const CellTable& taper = state_.TaperTable;
-    TableStamp stamp;
-    stamp.Revisions[0] = taper.ColumnRevision(kTgColumn);
-    for (int set = 0; set < kSetCount; ++set)
-        stamp.Revisions[static_cast<size_t>(set + 1)] = taper.ColumnRevision(SetColumn(set));
-    stamp.Rows = taper.RowCount();
-    return stamp;
+    return SetColumnsStamp(state_.TaperTable, kTgColumn);
 }
 
 ListenSession::TableStamp ListenSession::GeneratorStamp() const
 {
-    const CellTable& generators = state_.GeneratorTable;
-    TableStamp stamp;
-    stamp.Revisions[0] = generators.ColumnRevision(kFilterFactorColumn);
-    for (int set = 0; set < kSetCount; ++set)
-        stamp.Revisions[static_cast<size_t>(set + 1)] = generators.ColumnRevision(SetColumn(set));
-    stamp.Rows = generators.RowCount();
+    TableStamp stamp = SetColumnsStamp(state_.GeneratorTable, kFilterFactorColumn);
     stamp.Switch = state_.CheckBoxFilterCorr.Checked();
     return stamp;
 }

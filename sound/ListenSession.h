@@ -107,6 +107,8 @@ private:
         bool Switch = false;
         bool operator==(const TableStamp&) const = default;
     };
+    // A table's set columns and one column more, with its row count.
+    static TableStamp SetColumnsStamp(const CellTable& table, int otherColumn);
     TableStamp TaperStamp() const;
     TableStamp GeneratorStamp() const;
     TableStamp WiringStamp() const;
