@@ -47,6 +47,17 @@ bool SameWiring(const TableContents& a, const TableContents& b)
 EditHistory::EditHistory(DesignerState& state, std::function<void()> refresh, size_t memoryLimit)
     : state_(state), refresh_(std::move(refresh)), memoryLimit_(memoryLimit)
 {
+    Gestures& gestures = state_.UserGestures;
+    gestureFollowers_.push_back(gestures.Began.Connect([this](Gesture gesture) {
+        gesture == Gesture::CellEdit ? BeginCellEdit() : BeginDrag();
+    }));
+    gestureFollowers_.push_back(gestures.Moved.Connect([this](Gesture gesture) {
+        if (gesture == Gesture::Drag)
+            DragMoved();
+    }));
+    gestureFollowers_.push_back(gestures.Ended.Connect([this](Gesture gesture) {
+        gesture == Gesture::CellEdit ? EndCellEdit() : EndDrag();
+    }));
 }
 
 EditHistory::~EditHistory() = default;
@@ -87,7 +98,7 @@ EditHistory::Point EditHistory::Capture(bool withLoadedTables)
 
 void EditHistory::BeginCellEdit()
 {
-    Begin(edit_, GestureKind::CellEdit);
+    Begin(edit_, Gesture::CellEdit);
 }
 
 void EditHistory::EndCellEdit()
@@ -98,7 +109,7 @@ void EditHistory::EndCellEdit()
 
 void EditHistory::BeginDrag()
 {
-    Begin(drag_, GestureKind::Drag);
+    Begin(drag_, Gesture::Drag);
 }
 
 void EditHistory::DragMoved()
@@ -122,19 +133,19 @@ void EditHistory::EndSliderPress()
     press_ = 0;
 }
 
-void EditHistory::Begin(std::optional<Gesture>& gesture, GestureKind kind)
+void EditHistory::Begin(std::optional<OpenGesture>& gesture, Gesture kind)
 {
     if (gesture)
         return;
     RecordOpenGestures();
-    gesture = Gesture{kind, CaptureLevels()};
+    gesture = OpenGesture{kind, CaptureLevels()};
 }
 
-void EditHistory::End(std::optional<Gesture>& gesture, bool insideAnother)
+void EditHistory::End(std::optional<OpenGesture>& gesture, bool insideAnother)
 {
     if (!gesture)
         return;
-    const Gesture ended = *gesture;
+    const OpenGesture ended = *gesture;
     gesture.reset();
     // Ended inside a button's or slider's action: that one records the change.
     if (running_ == 0 && !insideAnother)
@@ -150,7 +161,7 @@ void EditHistory::RecordOpenGestures()
         RecordGesture(*edit_);
 }
 
-void EditHistory::RecordGesture(const Gesture& gesture)
+void EditHistory::RecordGesture(const OpenGesture& gesture)
 {
     RecordedStep step;
     step.After = Capture(false);
@@ -160,10 +171,10 @@ void EditHistory::RecordGesture(const Gesture& gesture)
     Record(std::move(step), true, false);
 }
 
-std::string EditHistory::GestureText(const Gesture& gesture, const TableContents& after) const
+std::string EditHistory::GestureText(const OpenGesture& gesture, const TableContents& after) const
 {
     std::string what = "edit";
-    if (gesture.Kind == GestureKind::Drag)
+    if (gesture.Kind == Gesture::Drag)
         what = gesture.Moved ? "drag" : "level edit";
     const std::optional<CellPosition> cell = FirstChangedCell(*gesture.Before, after);
     if (!cell)

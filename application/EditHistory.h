@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Gestures.h"
+#include "core/Signal.h"
 #include "core/TableContents.h"
 
 namespace zr7 {
@@ -39,6 +41,9 @@ inline constexpr std::chrono::milliseconds kSliderBurstGap{1000};
 // still open when another step begins is recorded up to that point first, so
 // that every step holds only its own change.
 //
+// It follows the window's gestures (DesignerState::UserGestures) by itself;
+// the gesture operations below are what those notifications run.
+//
 // The table counts as changed while it holds a cell edit or a drag that was
 // neither saved nor replaced by a load since; undoing or redoing back to the
 // last load, reset or save counts as unchanged.
@@ -52,6 +57,12 @@ public:
     EditHistory(const EditHistory&) = delete;
     EditHistory& operator=(const EditHistory&) = delete;
 
+    // A press on a slider (thumb, arrow or track) until its release: all the
+    // slider's changes in between are one step.
+    void BeginSliderPress();
+    void EndSliderPress();
+
+    // What the window's gestures run (the history follows them by itself).
     // A cell edit: the editor opened, the editor closed.
     void BeginCellEdit();
     void EndCellEdit();
@@ -61,10 +72,6 @@ public:
     void BeginDrag();
     void DragMoved();
     void EndDrag();
-    // A press on a slider (thumb, arrow or track) until its release: all the
-    // slider's changes in between are one step.
-    void BeginSliderPress();
-    void EndSliderPress();
 
     // Runs a button's action and records its change as one step named text.
     void RunStep(const std::string& text, const std::function<void()>& action);
@@ -127,9 +134,8 @@ private:
         Clock::time_point LastChange;
         size_t Bytes = 0;  // the memory it holds beyond its neighbour's
     };
-    enum class GestureKind { CellEdit, Drag };
-    struct Gesture {
-        GestureKind Kind;
+    struct OpenGesture {
+        Gesture Kind;
         Contents Before;
         bool Moved = false;
     };
@@ -139,11 +145,11 @@ private:
     void RunAction(const std::string& text, bool withLoadedTables, const std::function<bool()>& action);
     // Opens a gesture unless it is open; what other open gestures changed so
     // far is recorded first.
-    void Begin(std::optional<Gesture>& gesture, GestureKind kind);
+    void Begin(std::optional<OpenGesture>& gesture, Gesture kind);
     // Closes it and records its change, unless it ended inside another.
-    void End(std::optional<Gesture>& gesture, bool insideAnother);
-    void RecordGesture(const Gesture& gesture);
-    std::string GestureText(const Gesture& gesture, const TableContents& after) const;
+    void End(std::optional<OpenGesture>& gesture, bool insideAnother);
+    void RecordGesture(const OpenGesture& gesture);
+    std::string GestureText(const OpenGesture& gesture, const TableContents& after) const;
     // Pushes the step when it changed anything; a load makes the table it
     // left the unchanged state, whether or not it changed anything.
     void Record(RecordedStep step, bool manual, bool loaded);
@@ -163,11 +169,12 @@ private:
     Contents last_;  // the generator table after the last step recorded or restored
     bool changed_ = false;
     int running_ = 0;  // depth of button and slider actions running
-    std::optional<Gesture> edit_;
-    std::optional<Gesture> drag_;
+    std::optional<OpenGesture> edit_;
+    std::optional<OpenGesture> drag_;
     bool topExtendable_ = false;  // the last thing recorded was a slider step
     uint64_t press_ = 0;  // the open slider press, 0 for none
     uint64_t lastPress_ = 0;
+    std::vector<Connection> gestureFollowers_;
 };
 
 }  // namespace zr7

@@ -96,10 +96,10 @@ void BM_CellEditStepRecorded(benchmark::State& bench)
     EditHistory history(state, nullptr);
     int n = 0;
     for (auto _ : bench) {
-        history.BeginCellEdit();
+        state.UserGestures.Begin(Gesture::CellEdit);
         ++n;
         state.GeneratorTable.SetCell(3, 1 + n % 50, std::to_string(n));
-        history.EndCellEdit();
+        state.UserGestures.End(Gesture::CellEdit);
     }
     // The newest step alone: one table beyond the one it started from.
     bench.counters["MB_per_step"] =

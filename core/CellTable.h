@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GridRect.h"
+#include "core/Signal.h"
 #include "core/TableContents.h"
 
 namespace zr7 {
@@ -111,15 +112,16 @@ public:
     // the new contents; an open in-place editor is not closed.
     void RestoreContents(const TableContents& contents);
 
-    // Handlers of the window, bound at creation.
-    std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
-    std::function<void()> OnClick;
-    std::function<void(int col, int row, const std::string& text)> OnSetEditText;
+    // The window's handlers, bound at creation, run first; followers
+    // connected to them run after, in order.
+    Signal<int, int, bool&> OnSelectCell;  // col, row, canSelect
+    Signal<> OnClick;
+    Signal<int, int, const std::string&> OnSetEditText;  // col, row, text
 
-    // The view's listeners: told what to show again, and which cell inside
-    // the present counts has a new text.
-    std::function<void(TableChange)> OnViewChange;
-    std::function<void(int col, int row)> OnCellChange;
+    // The views: told what to show again, and which cell inside the present
+    // counts has a new text.
+    Signal<TableChange> OnViewChange;
+    Signal<int, int> OnCellChange;  // col, row
 
 private:
     bool HoldsText(int col, int row, std::string_view text) const

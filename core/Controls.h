@@ -1,22 +1,25 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/Signal.h"
 
 namespace zr7 {
 
 // Models of the window's controls. The logic reads and writes their values;
 // a write by the program notifies exactly as the window toolkit would, and
 // the Qt widgets bound to them show the values and forward user actions.
-// Every model tells its one view listener (OnViewChange) what to show again.
+// Each notification runs the control's own handler first (set by the window
+// by assignment), then the followers connected to it. Every model tells its
+// views (OnViewChange) what to show again.
 
 class Control {
 public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
-    std::function<void()> OnViewChange;
+    Signal<> OnViewChange;
 
 protected:
     void Tell() const
@@ -44,7 +47,7 @@ public:
     // Puts back an earlier position, clamped, without running OnChange.
     void RestorePosition(int position);
 
-    std::function<void(Slider&)> OnChange;
+    Signal<Slider&> OnChange;
 
 private:
     int min_;
@@ -65,7 +68,7 @@ public:
     // Puts back an earlier text without running OnChange.
     void RestoreText(const std::string& text);
 
-    std::function<void()> OnChange;
+    Signal<> OnChange;
 
 private:
     std::string text_;
@@ -79,7 +82,7 @@ public:
     // Puts back an earlier state without running OnClick.
     void RestoreChecked(bool checked);
 
-    std::function<void()> OnClick;
+    Signal<> OnClick;
 
 private:
     bool checked_ = false;
@@ -96,7 +99,7 @@ public:
     void SetItemIndex(int index);
     void UserPick(int index);
 
-    std::function<void()> OnChange;
+    Signal<> OnChange;
 
 private:
     std::vector<std::string> items_;
@@ -114,7 +117,7 @@ public:
     void SetTabIndex(int index);
     void UserSelectPage(int index);
 
-    std::function<void()> OnChange;
+    Signal<> OnChange;
 
 private:
     std::vector<std::string> captions_;

@@ -6,6 +6,7 @@
 #include "core/CellTable.h"
 #include "core/Controls.h"
 #include "core/FileDialog.h"
+#include "core/Gestures.h"
 #include "core/TableLayout.h"
 
 namespace zr7 {
@@ -63,6 +64,9 @@ struct DesignerState {
     // The export for setBfree has a save dialog of its own, so that the
     // filter it shows never changes the one the taper saves remember.
     FileDialog ExportDialog{FileDialog::Kind::Save, "setBfree configuration|*.cfg|All files (*.*)|*.*"};
+
+    // The cell edit or drag the user is in the middle of.
+    Gestures UserGestures;
 
     int SelectedSet = 0;
     int SelectedTg = 0;

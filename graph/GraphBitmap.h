@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+
+#include "core/Signal.h"
 
 namespace zr7 {
 
@@ -87,9 +88,9 @@ public:
     // Width and height of the text's cell.
     QSize TextExtent(const std::string& text);
 
-    // Copies the picture to the screen: hands it to the bound view.
+    // Copies the picture to the screen: hands it to the views.
     void Show();
-    std::function<void(const QImage&)> OnShow;
+    Signal<const QImage&> OnShow;
 
 private:
     struct TextCell;

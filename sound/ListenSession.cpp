@@ -45,6 +45,14 @@ Evenness EvennessOf(const VoiceTable& voices)
 ListenSession::ListenSession(const DesignerState& state)
     : state_(state), dragTaper_(kTaperColumns, 2, 0, 1)
 {
+    // A drag that ends without a new calculation (it failed) is heard as
+    // the window shows it.
+    dragEnds_ = state_.UserGestures.Ended.Connect([this](Gesture gesture) {
+        if (gesture == Gesture::Drag && useDragTaper_) {
+            useDragTaper_ = false;
+            Rebuild();
+        }
+    });
 }
 
 void ListenSession::Start()
@@ -101,10 +109,9 @@ bool ListenSession::FollowTables()
     taperSeen_ = taper;
     generatorSeen_ = generators;
 
-    // The window calculates the taper levels after every change of the
-    // generator levels but a drag step: generator levels that changed alone
-    // are a drag in progress.
-    if (taperChanged)
+    // A drag step changes generator levels that the window calculates only
+    // at the release; its own calculation then replaces the session's.
+    if (taperChanged || !state_.UserGestures.IsOpen(Gesture::Drag))
         useDragTaper_ = false;
     else if (generatorsChanged)
         useDragTaper_ = CalculateDraggedLevels();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/CellTable.h"
+#include "core/Signal.h"
 #include "sound/KeyNames.h"
 #include "sound/LiveSound.h"
 #include "sound/Registration.h"
@@ -32,10 +33,12 @@ struct Evenness {
 // each user action, builds the voices again when the levels changed and
 // hands them to the live sound within that action.
 //
-// While the user drags a level in the graph the window rewrites one
-// generator level per mouse step but calculates the taper levels only at
-// the release; the drag is heard step by step all the same, from the taper
-// calculation run on a copy of the taper table that the window never shows.
+// While the user drags a level in the graph (the window's drag gesture) the
+// window rewrites one generator level per mouse step but calculates the
+// taper levels only at the release; the drag is heard step by step all the
+// same, from the taper calculation run on a copy of the taper table that the
+// window never shows. Outside a drag the session plays the taper levels the
+// window holds, whatever changed.
 //
 // Window's thread only; Sound() is what the audio callback renders.
 class ListenSession {
@@ -133,6 +136,8 @@ private:
     CellTable dragTaper_;
     TableStamp dragWiring_;
     bool useDragTaper_ = false;
+
+    Connection dragEnds_;
 
     VoiceTable hearVoices_;
     VoiceTable compareVoices_;

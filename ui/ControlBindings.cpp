@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "ui/KeptConnection.h"
 #include "ui/QtText.h"
 
 namespace zr7 {
@@ -30,8 +31,7 @@ void Attach(Widget& widget, Model& model, Show show)
         guard->setEnabled(model.Enabled());
         show(*guard, model);
     };
-    model.OnViewChange = update;
-    QObject::connect(&widget, &QObject::destroyed, [&model] { model.OnViewChange = nullptr; });
+    KeepWhileAlive(widget, model.OnViewChange.Connect(update));
     update();
 }
 

@@ -63,12 +63,10 @@ bool DesignerForm::Act(const std::function<void()>& action)
         try {
             action();
         } catch (...) {
-            if (AfterAction)
-                AfterAction();
+            AfterAction();
             throw;
         }
-        if (AfterAction)
-            AfterAction();
+        AfterAction();
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/DesignerState.h"
 #include "core/ErrorBox.h"
+#include "core/Signal.h"
 #include "application/Lifecycle.h"
 #include "graph/GraphBitmap.h"
 
@@ -35,10 +36,12 @@ public:
 
     // Runs one user action; an error ends it and reaches the error box.
     bool Act(const std::function<void()>& action);
-    // Runs at the end of every action, a failed one before its error box:
-    // what follows the levels (the Listen page) catches up within the
-    // action's event.
-    std::function<void()> AfterAction;
+    // Told at the end of every action, a failed one before its error box:
+    // what follows the levels (the sound) catches up within the action's
+    // event.
+    Signal<> AfterAction;
+    // A note for the status bar: what an export wrote.
+    Signal<const std::string&> StatusNote;
 
     // Start-up and shutdown; FormDestroy returns false when storing the
     // settings failed (the error box has said why).

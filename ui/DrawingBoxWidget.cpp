@@ -85,23 +85,20 @@ void DrawingBoxWidget::paintEvent(QPaintEvent*)
 void DrawingBoxWidget::mousePressEvent(QMouseEvent* event)
 {
     buttonsHeld_ = event->buttons() != Qt::NoButton;
-    if (OnMouseDown)
-        OnMouseDown();
+    emit mousePressed();
 }
 
 void DrawingBoxWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = PixelAt(event->position());
-    if (OnMouseMove)
-        OnMouseMove(event->buttons().testFlag(Qt::LeftButton), pos.x(), pos.y());
+    emit mouseMoved(event->buttons().testFlag(Qt::LeftButton), pos.x(), pos.y());
 }
 
 void DrawingBoxWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     buttonsHeld_ = event->buttons() != Qt::NoButton;
     const QPoint pos = PixelAt(event->position());
-    if (OnMouseUp)
-        OnMouseUp(pos.x(), pos.y());
+    emit mouseReleased(pos.x(), pos.y());
 }
 
 }  // namespace zr7

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
 
 namespace zr7 {
 
@@ -21,17 +20,18 @@ public:
     void ShowImage(const QImage& image);
     const QImage& Image() const { return image_; }
 
-    // Bound by the window to the graph's mouse handlers.
-    std::function<void(bool leftButtonHeld, int x, int y)> OnMouseMove;
-    std::function<void(int x, int y)> OnMouseUp;
-    // A button went down over the graph; no handler of the graph's own.
-    std::function<void()> OnMouseDown;
-
     // Whether a mouse button is held after a press on the graph.
     bool ButtonsHeld() const { return buttonsHeld_; }
     // Ends the press without a release: an error box that opened during the
     // drag takes the release, which then never reaches the graph.
     void ForgetHeldButtons() { buttonsHeld_ = false; }
+
+signals:
+    // Connected by the window to the graph's mouse handlers.
+    void mouseMoved(bool leftButtonHeld, int x, int y);
+    void mouseReleased(int x, int y);
+    // A button went down over the graph; no handler of the graph's own.
+    void mousePressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

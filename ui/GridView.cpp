@@ -55,17 +55,14 @@ GridView::GridView(CellTable& table, Kind kind, std::vector<int> columnWidths, Q
     autoScroll_.setInterval(kAutoScrollMs);
     connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
 
-    table_.OnViewChange = [this](TableChange change) { OnTableChange(change); };
-    table_.OnCellChange = [this](int col, int row) { OnCellChange(col, row); };
+    // The table outlives its view (shutdown still writes cells): the
+    // connections end with the view.
+    tableChanges_ = table_.OnViewChange.Connect([this](TableChange change) { OnTableChange(change); });
+    cellChanges_ = table_.OnCellChange.Connect([this](int col, int row) { OnCellChange(col, row); });
     UpdateScrollRange();
 }
 
-GridView::~GridView()
-{
-    // The table outlives its view (shutdown still writes cells).
-    table_.OnViewChange = nullptr;
-    table_.OnCellChange = nullptr;
-}
+GridView::~GridView() = default;
 
 // --- geometry ---------------------------------------------------------------
 
@@ -442,8 +439,7 @@ void GridView::OpenEditor(bool selectAll)
 {
     if (kind_ != Kind::Editable || !IsDataCell(table_.Col(), table_.Row()))
         return;
-    if (OnEditorOpened)
-        OnEditorOpened();
+    emit editorOpened();
     editorCol_ = table_.Col();
     editorRow_ = table_.Row();
     editorOpen_ = true;
@@ -470,12 +466,10 @@ void GridView::ReportEditorEnd(const EditorEnd& end)
     try {
         table_.UserSetEditText(end.col, end.row, end.text);
     } catch (...) {
-        if (OnEditorClosed)
-            OnEditorClosed();
+        emit editorClosed();
         throw;
     }
-    if (OnEditorClosed)
-        OnEditorClosed();
+    emit editorClosed();
 }
 
 GridView::EditorEnd GridView::HideEditor()

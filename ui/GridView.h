@@ -64,10 +64,11 @@ public:
     // user's edit, run as an action of its own. False when that action failed.
     bool CloseEditor();
 
-    // Told when the in-place editor opens on a cell, and when it has closed
-    // after its last edit-text event ran (also when that event failed).
-    std::function<void()> OnEditorOpened;
-    std::function<void()> OnEditorClosed;
+signals:
+    // The in-place editor opened on a cell; it has closed after its last
+    // edit-text event ran (also when that event failed).
+    void editorOpened();
+    void editorClosed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,7 +119,7 @@ private:
         std::string text;
     };
     EditorEnd HideEditor();
-    // The closing edit-text event of a hidden editor, then OnEditorClosed,
+    // The closing edit-text event of a hidden editor, then editorClosed,
     // which comes also when the event fails.
     void ReportEditorEnd(const EditorEnd& end);
     void PlaceEditor();
@@ -131,6 +132,8 @@ private:
     bool Act(const std::function<void()>& action) { return RunWith(actor_, action); }
 
     CellTable& table_;
+    Connection tableChanges_;
+    Connection cellChanges_;
     Kind kind_;
     std::vector<int> widths_;
     Actor actor_;

@@ -147,10 +147,10 @@ void KeyboardStrip::MouseToKey(int key)
         return;
     const int before = mouseKey_;
     mouseKey_ = key;
-    if (before >= 0 && OnKeyUp)
-        OnKeyUp(before);
-    if (key >= 0 && OnKeyDown)
-        OnKeyDown(key);
+    if (before >= 0)
+        emit keyUp(before);
+    if (key >= 0)
+        emit keyDown(key);
 }
 
 void KeyboardStrip::mousePressEvent(QMouseEvent* event)
@@ -190,8 +190,8 @@ void KeyboardStrip::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        if (!event->isAutoRepeat() && OnSwitchSets)
-            OnSwitchSets();
+        if (!event->isAutoRepeat())
+            emit switchSets();
         return;
     }
     const int step = ComputerKeyOf(*event);
@@ -206,8 +206,7 @@ void KeyboardStrip::keyPressEvent(QKeyEvent* event)
         return;
     computerKeys_[step] = key;
     WatchReleases(true);
-    if (OnKeyDown)
-        OnKeyDown(key);
+    emit keyDown(key);
 }
 
 void KeyboardStrip::keyReleaseEvent(QKeyEvent* event)
@@ -229,8 +228,7 @@ void KeyboardStrip::ComputerKeyUp(int step)
     computerKeys_.erase(held);
     if (computerKeys_.empty())
         WatchReleases(false);
-    if (OnKeyUp)
-        OnKeyUp(key);
+    emit keyUp(key);
 }
 
 // A computer key held here is let go wherever its release goes: the focus

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 namespace zr7 {
@@ -23,12 +22,6 @@ public:
     explicit KeyboardStrip(QWidget* parent = nullptr);
     ~KeyboardStrip() override;
 
-    // A key 0 to 60 goes down or up, from the mouse or the computer keyboard.
-    std::function<void(int key)> OnKeyDown;
-    std::function<void(int key)> OnKeyUp;
-    // The space bar: the owner switches between the sets A and B.
-    std::function<void()> OnSwitchSets;
-
     // The keys drawn pressed, as bits 0 to 60.
     void SetSounding(uint64_t keys);
     uint64_t Sounding() const { return sounding_; }
@@ -44,6 +37,13 @@ public:
     int KeyAt(const QPoint& point) const;
     // The middle of a key's visible part, where a click plays it.
     QPoint KeyCentre(int key) const;
+
+signals:
+    // A key 0 to 60 goes down or up, from the mouse or the computer keyboard.
+    void keyDown(int key);
+    void keyUp(int key);
+    // The space bar: the owner switches between the sets A and B.
+    void switchSets();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,27 +54,23 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-ListenPage::ListenPage(DesignerForm& form, std::function<void(const QString&)> showNote, QWidget* parent)
+ListenPage::ListenPage(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent)
     : QWidget(parent),
       form_(form),
-      showNote_(std::move(showNote)),
+      bindActions_(std::move(bindActions)),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
     NameListenPage(*this);
     poll_.setInterval(kPollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
-    form_.AfterAction = [this] { FollowLevels(); };
+    followLevels_ = form_.AfterAction.Connect([this] { FollowLevels(); });
 }
 
 ListenPage::~ListenPage()
 {
-    form_.AfterAction = nullptr;
     if (built_) {
         // The controls go after this object's members: none may reach them.
-        w_.Keyboard->OnKeyDown = nullptr;
-        w_.Keyboard->OnKeyUp = nullptr;
-        w_.Keyboard->OnSwitchSets = nullptr;
         for (QObject* child : findChildren<QObject*>())
             child->disconnect(this);
     }
@@ -97,16 +93,18 @@ void ListenPage::Build()
     BindRegistration();
     BindSets();
     BindPlayback();
-    BindExport();
+    if (bindActions_)
+        bindActions_(*this);
 }
 
 // ---- Bindings ----------------------------------------------------------------
 
 void ListenPage::BindKeyboard()
 {
-    w_.Keyboard->OnKeyDown = [this](int key) { KeyDown(key); };
-    w_.Keyboard->OnKeyUp = [this](int key) { KeyUp(key); };
-    w_.Keyboard->OnSwitchSets = [this] { (w_.HearB->isChecked() ? w_.HearA : w_.HearB)->setChecked(true); };
+    connect(w_.Keyboard, &KeyboardStrip::keyDown, this, [this](int key) { KeyDown(key); });
+    connect(w_.Keyboard, &KeyboardStrip::keyUp, this, [this](int key) { KeyUp(key); });
+    connect(w_.Keyboard, &KeyboardStrip::switchSets, this,
+            [this] { (w_.HearB->isChecked() ? w_.HearA : w_.HearB)->setChecked(true); });
 }
 
 void ListenPage::BindRegistration()
@@ -159,17 +157,6 @@ void ListenPage::BindPlayback()
             [this](int volume) { session_.SetVolume(volume / kVolumeAtUnity); });
     session_.SetVolume(w_.Volume->value() / kVolumeAtUnity);
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
-}
-
-// The export writes the window's shown set and says in the status bar what
-// it wrote.
-void ListenPage::BindExport()
-{
-    connect(w_.ExportSetBfree, &QPushButton::clicked, this, [this] {
-        std::optional<std::string> note;
-        if (form_.Act([this, &note] { note = form_.ExportSetBfreeClick(); }) && note && showNote_)
-            showNote_(ToQt(*note));
-    });
 }
 
 // ---- Following the window ---------------------------------------------------------
@@ -332,9 +319,9 @@ void ListenPage::Poll()
 
 // ---- The page in the window ------------------------------------------------------------
 
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(const QString&)> showNote)
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(QWidget&)> bindActions)
 {
-    auto* page = new ListenPage(form, std::move(showNote));
+    auto* page = new ListenPage(form, std::move(bindActions));
     const std::vector<std::string>& captions = form.State.Pages.Captions();
     const int index =
         pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());

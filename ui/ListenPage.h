@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "audio/AudioOutput.h"
+#include "core/Signal.h"
 #include "sound/ListenSession.h"
 #include "ui/ListenLayout.h"
 
@@ -33,8 +34,9 @@ public:
     // A failed output is tried again at a key or run no sooner than this.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
 
-    // showNote puts a line into the window's status bar.
-    ListenPage(DesignerForm& form, std::function<void(const QString&)> showNote, QWidget* parent = nullptr);
+    // bindActions binds the page's buttons that are user actions of the
+    // window, once they are made.
+    ListenPage(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent = nullptr);
     ~ListenPage() override;
 
     // Makes the page's controls and binds them; once.
@@ -53,7 +55,6 @@ private:
     void BindRegistration();
     void BindSets();
     void BindPlayback();
-    void BindExport();
 
     void Start();
     void FollowLevels();
@@ -73,7 +74,8 @@ private:
     void Poll();
 
     DesignerForm& form_;
-    std::function<void(const QString&)> showNote_;
+    std::function<void(QWidget&)> bindActions_;
+    Connection followLevels_;
     bool built_ = false;
     ListenWidgets w_;
     ListenSession session_;
@@ -86,6 +88,6 @@ private:
 };
 
 // Adds the "Listen" page to the window's page control as its fourth page.
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(const QString&)> showNote);
+ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(QWidget&)> bindActions);
 
 }  // namespace zr7

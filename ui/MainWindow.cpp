@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -29,6 +31,7 @@
 #include "ui/PressWatcher.h"
 #include "ui/DesignerForm.h"
 #include "ui/QtText.h"
+#include "ui/UserActions.h"
 
 namespace zr7 {
 
@@ -46,7 +49,8 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindForm();
     BindHistory();
     SetWindowTabOrder(*this);
-    AddListenPage(*widgets_.Pages, form_, [this](const QString& note) { ShowNote(note); });
+    BindUserActions(*this);
+    AddListenPage(*widgets_.Pages, form_, [this](QWidget& built) { BindUserActions(built); });
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });
@@ -55,16 +59,6 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
-    // The form outlives the window: nothing it calls may reach it any more.
-    form_.ShowWindow = nullptr;
-    form_.ProcessMessages = nullptr;
-    form_.Graph.OnShow = nullptr;
-    form_.State.OpenDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
-    form_.State.SaveDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
-    form_.State.ExportDialog.Run = [](FileDialog& dialog) { return RunQtFileDialog(nullptr, dialog); };
-    form_.Errors.Show = [](const std::string& caption, const std::string& text) {
-        ShowErrorBoxDialog(nullptr, caption, text);
-    };
 }
 
 // ---- Bindings ----------------------------------------------------------------
@@ -73,20 +67,18 @@ void MainWindow::BindModels()
 {
     DesignerState& s = form_.State;
     const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
-    // Each slider's changes are steps of the history: one per press, or per
-    // burst of keys.
-    const struct {
-        QScrollBar* widget;
-        const char* label;
-        Slider* model;
-    } sliders[] = {
-        {widgets_.Sliders[0], "Range 1955", &s.Range1955},  {widgets_.Sliders[1], "Variance 1955", &s.Variance1955},
-        {widgets_.Sliders[2], "Range 1961", &s.Range1961},  {widgets_.Sliders[3], "Variance 1961", &s.Variance1961},
-        {widgets_.Sliders[4], "Range Recap", &s.RangeRecap}, {widgets_.Sliders[5], "Variance Recap", &s.VarianceRecap},
-    };
-    for (const auto& slider : sliders) {
-        const std::string text = std::string("move of ") + slider.label;
-        Slider* model = slider.model;
+    // Each slider's changes are steps of the history as the table of user
+    // actions names them: one per press, or per burst of keys.
+    const std::vector<Slider*> models = s.SettingsSliders();
+    for (size_t i = 0; i < widgets_.Sliders.size(); ++i) {
+        QScrollBar* widget = widgets_.Sliders[i];
+        Slider* model = models[i];
+        const UserAction* entry = UserActionOf(widget->objectName().toStdString());
+        if (!entry || entry->Step != StepKind::Slider) {
+            BindSlider(*widget, *model, actor);
+            continue;
+        }
+        const std::string text = entry->Text;
         const Actor recorded = [this, model, text](const std::function<void()>& action) {
             bool done = false;
             history_->RunSliderStep(*model, text, [&] { done = form_.Act(action); });
@@ -95,9 +87,9 @@ void MainWindow::BindModels()
                 history_->EndSliderPress();
             return done;
         };
-        BindSlider(*slider.widget, *model, recorded);
+        BindSlider(*widget, *model, recorded);
         WatchPresses(
-            *slider.widget, [this] { history_->BeginSliderPress(); }, [this] { history_->EndSliderPress(); });
+            *widget, [this] { history_->BeginSliderPress(); }, [this] { history_->EndSliderPress(); });
     }
 
     const std::pair<QLineEdit*, EditField*> edits[] = {
@@ -127,56 +119,93 @@ void MainWindow::BindModels()
 
 void MainWindow::BindForm()
 {
-    form_.ShowWindow = [this] { show(); };
+    // The form may outlive the window (shutdown stores the settings after
+    // it): what it calls reaches the window while it exists, and afterwards
+    // shows the dialogs and error boxes without a parent.
+    const QPointer<MainWindow> window(this);
+    form_.ShowWindow = [window] {
+        if (window)
+            window->show();
+    };
     // Start-up processes the messages pending before the files are read; the
     // window is painted once, when it shows the tables and the graph. The
     // update request that came while updates were off is gone: one more is
     // posted, which the event loop handles after the reset.
-    form_.ProcessMessages = [this] {
-        setUpdatesEnabled(false);
+    form_.ProcessMessages = [window] {
+        if (!window)
+            return;
+        window->setUpdatesEnabled(false);
         QCoreApplication::processEvents();
-        setUpdatesEnabled(true);
-        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        window->setUpdatesEnabled(true);
+        QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     };
-    form_.Errors.Show = [this](const std::string& caption, const std::string& text) {
-        ShowErrorBoxDialog(this, caption, text);
+    form_.Errors.Show = [window](const std::string& caption, const std::string& text) {
+        ShowErrorBoxDialog(window, caption, text);
     };
-    form_.State.OpenDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
-    form_.State.SaveDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
-    form_.State.ExportDialog.Run = [this](FileDialog& dialog) { return RunQtFileDialog(this, dialog); };
+    for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
+        dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
 
-    form_.Graph.OnShow = [this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); };
-    widgets_.DrawingBox->OnMouseMove = [this](bool leftHeld, int x, int y) {
-        if (leftHeld && widgets_.DrawingBox->ButtonsHeld())
-            history_->DragMoved();
-        if (!form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); }) &&
-            widgets_.DrawingBox->ButtonsHeld()) {
+    formFollowers_.push_back(
+        form_.Graph.OnShow.Connect([this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); }));
+    formFollowers_.push_back(form_.StatusNote.Connect([this](const std::string& note) { ShowNote(ToQt(note)); }));
+
+    DrawingBoxWidget* box = widgets_.DrawingBox;
+    Gestures& gestures = form_.State.UserGestures;
+    connect(box, &DrawingBoxWidget::mousePressed, this, [&gestures] { gestures.Begin(Gesture::Drag); });
+    connect(box, &DrawingBoxWidget::mouseMoved, this, [this, box, &gestures](bool leftHeld, int x, int y) {
+        if (leftHeld && box->ButtonsHeld())
+            gestures.Move(Gesture::Drag);
+        if (!form_.Act([this, leftHeld, x, y] { form_.DrawingBoxMouseMove(leftHeld, x, y); }) && box->ButtonsHeld()) {
             // The error box ends the drag: it takes the button's release.
-            widgets_.DrawingBox->ForgetHeldButtons();
-            history_->EndDrag();
+            box->ForgetHeldButtons();
+            gestures.End(Gesture::Drag);
         }
-    };
-    widgets_.DrawingBox->OnMouseUp = [this](int x, int y) {
+    });
+    connect(box, &DrawingBoxWidget::mouseReleased, this, [this, box, &gestures](int x, int y) {
         form_.Act([this, x, y] { form_.DrawingBoxMouseUp(x, y); });
-        if (!widgets_.DrawingBox->ButtonsHeld())
-            history_->EndDrag();
-    };
-
-    const std::pair<QPushButton*, void (DesignerForm::*)()> buttons[] = {
-        {widgets_.SaveAll, &DesignerForm::SaveAllClick},
-        {widgets_.SaveTaper1955, &DesignerForm::ButtonSaveTaper1955Click},
-        {widgets_.SaveTaper1961, &DesignerForm::ButtonSaveTaper1961Click},
-        {widgets_.SaveTaper1972, &DesignerForm::ButtonSaveTaper1972Click},
-        {widgets_.SaveTaperRecap, &DesignerForm::ButtonSaveTaperRecapClick},
-        {widgets_.SaveTest, &DesignerForm::ButtonSaveTestClick},
-    };
-    for (const auto& [button, handler] : buttons)
-        BindButton(*button, handler);
+        if (!box->ButtonsHeld())
+            gestures.End(Gesture::Drag);
+    });
+    GridView* grid = widgets_.GeneratorGrid;
+    connect(grid, &GridView::editorOpened, this, [&gestures] { gestures.Begin(Gesture::CellEdit); });
+    connect(grid, &GridView::editorClosed, this, [&gestures] { gestures.End(Gesture::CellEdit); });
 }
 
-void MainWindow::BindButton(QPushButton& button, void (DesignerForm::*handler)())
+void MainWindow::BindUserActions(QWidget& within)
 {
-    connect(&button, &QPushButton::clicked, this, [this, handler] { form_.Act([this, handler] { (form_.*handler)(); }); });
+    for (const UserAction& action : UserActions()) {
+        if (!action.Click)
+            continue;
+        auto* button = within.findChild<QAbstractButton*>(QString::fromLatin1(action.Control));
+        if (!button && within.objectName() == QLatin1String(action.Control))
+            button = qobject_cast<QAbstractButton*>(&within);
+        if (button)
+            connect(button, &QAbstractButton::clicked, this, [this, &action] { RunUserAction(action); });
+    }
+}
+
+bool MainWindow::RunUserAction(const UserAction& action)
+{
+    bool done = false;
+    const auto run = [this, &action, &done] {
+        return form_.Act([this, &action, &done] { done = action.Click(form_); }) && done;
+    };
+    switch (action.Step) {
+    case StepKind::Button:
+        history_->RunStep(action.Text, run);
+        return done;
+    case StepKind::Load:
+        history_->RunLoadStep(action.Text, run);
+        return done;
+    case StepKind::Save:
+        // What is being typed or dragged is part of what gets saved.
+        history_->RecordOpenGestures();
+        if (run())
+            history_->MarkSaved();
+        return done;
+    default:
+        return run();
+    }
 }
 
 void MainWindow::MakeToolsPage()
@@ -185,35 +214,15 @@ void MainWindow::MakeToolsPage()
         return;
     BuildToolsPage(widgets_, form_.State);
     widgets_.SettingsGrid->SetActor([this](const std::function<void()>& action) { return form_.Act(action); });
-    BindButton(*widgets_.FirConvert, &DesignerForm::ButtonFIRconvertClick);
+    BindUserActions(*widgets_.ToolsSheet);
     SetWindowTabOrder(*this);
 }
 
-// The buttons that change the generator table are steps of the history; so
-// are the cell edits, the drags on the graph and the sliders (BindModels).
+// The buttons bind their steps through the table of user actions; the cell
+// edits and the drags on the graph are gestures the history follows, and
+// the sliders are bound in BindModels.
 void MainWindow::BindHistory()
 {
-    const auto onClick = [this](QPushButton* button, std::function<void()> run) {
-        connect(button, &QPushButton::clicked, this, std::move(run));
-    };
-    onClick(widgets_.ResetDefaults, [this] {
-        history_->RunLoadStep("Reset Default",
-                              [this] { return form_.Act([this] { form_.ButtonResetDefaultsClick(); }); });
-    });
-    onClick(widgets_.LoadCustom, [this] {
-        history_->RunLoadStep("Load Custom", [this] {
-            bool loaded = false;
-            return form_.Act([this, &loaded] { loaded = form_.ButtonLoadCustomClick(); }) && loaded;
-        });
-    });
-    onClick(widgets_.CalcTaper, [this] {
-        history_->RunStep("Apply", [this] { form_.Act([this] { form_.ButtonCalcTaperClick(); }); });
-    });
-    onClick(widgets_.SaveCustom, [this] { SaveCustom(); });
-
-    widgets_.GeneratorGrid->OnEditorOpened = [this] { history_->BeginCellEdit(); };
-    widgets_.GeneratorGrid->OnEditorClosed = [this] { history_->EndCellEdit(); };
-    widgets_.DrawingBox->OnMouseDown = [this] { history_->BeginDrag(); };
 
     const auto shortcut = [this](QKeyCombination keys, bool back) {
         connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
@@ -280,20 +289,15 @@ void MainWindow::OfferHistoryMenu(QWidget& widget, const QPoint& pos)
         if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
             return;
         box->ForgetHeldButtons();
-        history_->EndDrag();
+        form_.State.UserGestures.End(Gesture::Drag);
     }
     ShowHistoryMenu(widget, widget.mapToGlobal(pos), *history_, [this](bool back) { TakeHistoryStep(back); });
 }
 
 bool MainWindow::SaveCustom()
 {
-    // What is being typed or dragged is part of what gets saved.
-    history_->RecordOpenGestures();
-    bool written = false;
-    form_.Act([this, &written] { written = form_.SaveCustomClick(); });
-    if (written)
-        history_->MarkSaved();
-    return written;
+    const UserAction* save = UserActionOf("Button4");
+    return save && RunUserAction(*save);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

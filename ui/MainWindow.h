@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "core/Signal.h"
 #include "ui/UnsavedChangesQuestion.h"
 #include "ui/WindowLayout.h"
 
@@ -13,6 +15,7 @@ namespace zr7 {
 
 class DesignerForm;
 class EditHistory;
+struct UserAction;
 
 // The designer's one window: every control at its fixed place, bound to its
 // model in the form's state, the grids' draw-cell hooks, the file dialogs,
@@ -56,7 +59,11 @@ private:
     void BindModels();
     void BindForm();
     void BindHistory();
-    void BindButton(QPushButton& button, void (DesignerForm::*handler)());
+    // Binds the buttons of the table of user actions found within a widget
+    // (the widget itself included), each as the history step it names.
+    void BindUserActions(QWidget& within);
+    // Runs a button's action as its step; true when it did what was asked.
+    bool RunUserAction(const UserAction& action);
     // The Tools page's controls, made and bound when the page is first
     // shown: the start-up does not show them.
     void MakeToolsPage();
@@ -78,6 +85,7 @@ private:
     DesignerForm& form_;
     std::unique_ptr<EditHistory> history_;
     WindowWidgets widgets_;
+    std::vector<Connection> formFollowers_;
     QTimer noteHold_;
     QString hintUnderPointer_;
 };

@@ -49,9 +49,11 @@ struct Designer {
         return voices;
     }
 
-    // A level cell changed as a drag step changes it: nothing recalculated.
+    // A level cell changed as a drag step changes it, inside the window's
+    // drag gesture: nothing recalculated.
     void DragLevel(int set, int tg, const std::string& level)
     {
+        state.UserGestures.Begin(Gesture::Drag);
         state.GeneratorTable.SetCell(SetColumn(set), tg, level);
     }
 
@@ -133,6 +135,27 @@ TEST(ListenSession, HearsEachDragStepBeforeTheWindowCalculates)
     EXPECT_TRUE(session.FollowTables());
     EXPECT_TRUE(SameVoices(session.PlayedVoices(), designer.Voices(0)));
     EXPECT_EQ(amplitudeOfTg25(session.PlayedVoices()), dragged);
+}
+
+// Only a drag is heard ahead of the window's calculation: a level changed
+// outside one is heard as the window's taper levels stand, and so is a drag
+// that ends without a calculation (the release's failed).
+TEST(ListenSession, OutsideADragTheWindowsTaperLevelsAreHeard)
+{
+    Designer designer;
+    ListenSession session(designer.state);
+    session.Start();
+    const VoiceTable asCalculated = session.PlayedVoices();
+
+    designer.state.GeneratorTable.SetCell(SetColumn(0), 25, "3.5");
+    session.FollowTables();
+    EXPECT_TRUE(SameVoices(session.PlayedVoices(), asCalculated));
+
+    designer.DragLevel(0, 25, "3.4");
+    EXPECT_TRUE(session.FollowTables());
+    EXPECT_FALSE(SameVoices(session.PlayedVoices(), asCalculated));
+    designer.state.UserGestures.End(Gesture::Drag);
+    EXPECT_TRUE(SameVoices(session.PlayedVoices(), asCalculated));
 }
 
 // The set to hear is the window's until another is chosen; A and B switch

@@ -218,10 +218,11 @@ TEST_F(BindingTest, DrawingBoxShowsItsCopyAndReportsTheMouseInGraphPixels)
     EXPECT_EQ(box.grab().toImage().pixelColor(10, 10), QColor(Qt::white));
 
     std::vector<std::string> seen;
-    box.OnMouseMove = [&](bool left, int x, int y) {
+    QObject::connect(&box, &DrawingBoxWidget::mouseMoved, [&](bool left, int x, int y) {
         seen.push_back("move " + std::to_string(left) + " " + std::to_string(x) + "," + std::to_string(y));
-    };
-    box.OnMouseUp = [&](int x, int y) { seen.push_back("up " + std::to_string(x) + "," + std::to_string(y)); };
+    });
+    QObject::connect(&box, &DrawingBoxWidget::mouseReleased,
+                     [&](int x, int y) { seen.push_back("up " + std::to_string(x) + "," + std::to_string(y)); });
     const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(pos), box.mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
         QApplication::sendEvent(&box, &event);
@@ -242,8 +243,8 @@ TEST_F(BindingTest, DrawingBoxReportsThePixelAFractionalPointerIsIn)
     const auto record = [&](const char* what, int x, int y) {
         seen.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
     };
-    box.OnMouseMove = [&](bool, int x, int y) { record("move", x, y); };
-    box.OnMouseUp = [&](int x, int y) { record("up", x, y); };
+    QObject::connect(&box, &DrawingBoxWidget::mouseMoved, [&](bool, int x, int y) { record("move", x, y); });
+    QObject::connect(&box, &DrawingBoxWidget::mouseReleased, [&](int x, int y) { record("up", x, y); });
     const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, pos, box.mapToGlobal(pos), button, held, Qt::NoModifier);
         QApplication::sendEvent(&box, &event);

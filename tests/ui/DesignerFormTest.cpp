@@ -312,6 +312,26 @@ TEST_F(Tapering, TypingIntoAGeneratorCellRecalculatesEachTime)
     EXPECT_EQ(state_.TaperTable.Cell(3, 129), "108");
 }
 
+// A follower of a control's notification runs after the control's own
+// handler, inside the same write: it sees what the handler did, and the end
+// of the action is told after both.
+TEST_F(Tapering, FollowersRunAfterTheControlsOwnHandlerAndBeforeTheActionEnds)
+{
+    form_.FormCreate();
+    std::vector<std::string> seen;
+    const Connection edit = state_.GeneratorTable.OnSetEditText.Connect(
+        [&](int, int, const std::string&) { seen.push_back("edit sees " + state_.TaperTable.Cell(3, 129)); });
+    const Connection slider = state_.Range1961.OnChange.Connect(
+        [&](Slider&) { seen.push_back("slider sees set " + std::to_string(state_.SelectedSet)); });
+    const Connection ended = form_.AfterAction.Connect([&] { seen.push_back("action ended"); });
+
+    state_.TaperTable.SetCell(2, 129, "1");
+    state_.GeneratorTable.UserSelectCell(3, 13);
+    form_.Act([&] { state_.GeneratorTable.UserSetEditText(3, 13, "1"); });
+    form_.Act([&] { state_.Range1961.SetPosition(state_.Range1961.Position() + 1); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"edit sees 90", "action ended", "slider sees set 1", "action ended"}));
+}
+
 TEST_F(Tapering, PageChangeMovesTheGeneratorCellAndSwitchesControls)
 {
     form_.FormCreate();
