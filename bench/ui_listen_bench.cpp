@@ -40,7 +40,7 @@
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/KeyboardStrip.h"
-#include "ui/ListenPage.h"
+#include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -98,8 +98,10 @@ public:
         };
         window_ = std::make_unique<MainWindow>(form_);
         form_.FormCreate();
-        page_ = window_->findChild<ListenPage*>();
-        ShowPage(kPageListen);
+        page_ = &window_->Panel();
+        window_->ShowPanel(true);
+        window_->show();
+        Frame();
         auto* output = window_->findChild<QComboBox*>("ComboBoxOutput");
         output->setCurrentIndex(jack ? 1 : 0);
         emit output->activated(jack ? 1 : 0);
@@ -117,7 +119,7 @@ public:
     }
 
     KeyboardStrip& Keyboard() const { return *window_->findChild<KeyboardStrip*>("ListenKeyboard"); }
-    ListenPage& Page() const { return *page_; }
+    ListenPanel& Page() const { return *page_; }
     DesignerForm& Form() { return form_; }
     template <typename Widget>
     Widget& Child(const char* name) const
@@ -149,7 +151,7 @@ private:
     std::filesystem::path saved_;
     DesignerForm form_;
     std::unique_ptr<MainWindow> window_;
-    ListenPage* page_ = nullptr;
+    ListenPanel* page_ = nullptr;
 };
 
 // The first key pressed on the page, through JACK (argument 1) or

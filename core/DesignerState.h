@@ -15,9 +15,6 @@ namespace zr7 {
 inline constexpr int kPageGeneratorLevels = 0;
 inline constexpr int kPageTaperingLevels = 1;
 inline constexpr int kPageTools = 2;
-// Where the taper is played and its evenness shown; the window's logic
-// treats it as it treats "Tools".
-inline constexpr int kPageListen = 3;
 
 // Everything the designer holds: the three tables, the values of the controls
 // that the logic reads and writes, and the graph interaction values. There is
@@ -56,7 +53,7 @@ struct DesignerState {
                                     "Drawbar 1'", "Pedal 16'", "Show All"},
                                    10};
 
-    PageControl Pages{{"Generator Levels", "Tapering Levels", "Tools", "Listen"}, kPageTaperingLevels};
+    PageControl Pages{{"Generator Levels", "Tapering Levels", "Tools"}, kPageTaperingLevels};
 
     // "Coeffiients" is the filter text users have always seen; kept as it is.
     FileDialog OpenDialog{FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"};

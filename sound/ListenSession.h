@@ -69,6 +69,8 @@ public:
     void SetHearSetChoice(int choice);
     // The set heard as A, kWindowSet resolved.
     int HearSet() const;
+    // The window's set as last followed: the one heard as A by default.
+    int WindowSet() const { return windowSet_; }
     // The set heard as B, 0 to 4.
     int CompareSet() const { return compareSet_; }
     void SetCompareSet(int set);

@@ -40,8 +40,8 @@ public:
     // what follows the levels (the sound) catches up within the action's
     // event.
     Signal<> AfterAction;
-    // A note for the status bar: what an export wrote.
-    Signal<const std::string&> StatusNote;
+    // What an export wrote, in full.
+    Signal<const std::string&> ExportWritten;
 
     // Start-up and shutdown; FormDestroy returns false when storing the
     // settings failed (the error box has said why).

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -27,7 +28,8 @@
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
 #include "ui/HistoryMenu.h"
-#include "ui/ListenPage.h"
+#include "ui/ListenHelp.h"
+#include "ui/ListenPanel.h"
 #include "ui/PressWatcher.h"
 #include "ui/DesignerForm.h"
 #include "ui/QtText.h"
@@ -42,7 +44,6 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
                                              [this] { form_.Act([this] { form_.RefreshRestoredLevels(); }); }))
 {
     setWindowTitle(ToQt("ZR7 Tapering Designer"));
-    setFixedSize(kClientWidth, kClientHeight);
     widgets_ = BuildWindowLayout(*this, form_.State);
 
     BindModels();
@@ -50,7 +51,11 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindHistory();
     SetWindowTabOrder(*this);
     BindUserActions(*this);
-    AddListenPage(*widgets_.Pages, form_, [this](QWidget& built) { BindUserActions(built); });
+    panel_ = new ListenPanel(form_, [this](QWidget& built) { BindUserActions(built); }, this);
+    panel_->setGeometry(kClientWidth, 0, kListenPanelWidth, kListenPanelHeight);
+    connect(panel_, &ListenPanel::hideRequested, this, [this] { ShowPanel(false); });
+    connect(panel_, &ListenPanel::helpRequested, this, [this] { ShowKeysHelp(); });
+    ShowPanel(ListenPanelShownAtStart());
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });
@@ -147,7 +152,7 @@ void MainWindow::BindForm()
 
     formFollowers_.push_back(
         form_.Graph.OnShow.Connect([this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); }));
-    formFollowers_.push_back(form_.StatusNote.Connect([this](const std::string& note) { ShowNote(ToQt(note)); }));
+    formFollowers_.push_back(form_.ExportWritten.Connect([this](const std::string& note) { ShowNote(ToQt(note)); }));
 
     DrawingBoxWidget* box = widgets_.DrawingBox;
     Gestures& gestures = form_.State.UserGestures;
@@ -231,6 +236,23 @@ void MainWindow::BindHistory()
     shortcut(Qt::CTRL | Qt::Key_Z, true);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, false);
     shortcut(Qt::CTRL | Qt::Key_Y, false);
+    connect(new QShortcut(QKeySequence(kPanelShortcut), this), &QShortcut::activated, this,
+            [this] { ShowPanel(!panelShown_); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { ShowKeysHelp(); });
+    // Hidden, the panel has no button of its own: the status bar offers it.
+    widgets_.StatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widgets_.StatusBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        QAction* toggle = menu.addAction(panelShown_ ? QStringLiteral("Hide the listening controls")
+                                                     : QStringLiteral("Show the listening controls"));
+        toggle->setShortcut(QKeySequence(kPanelShortcut));
+        menu.addAction(QStringLiteral("Keys\u2026"))->setShortcut(QKeySequence(Qt::Key_F1));
+        QAction* chosen = menu.exec(widgets_.StatusBar->mapToGlobal(pos));
+        if (chosen == toggle)
+            ShowPanel(!panelShown_);
+        else if (chosen)
+            ShowKeysHelp();
+    });
 
     // The grids and the graph offer the next steps in their context menu.
     for (QWidget* widget : {static_cast<QWidget*>(widgets_.GeneratorGrid), static_cast<QWidget*>(widgets_.TaperGrid),
@@ -320,6 +342,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+// ---- The listening panel ---------------------------------------------------------
+
+void MainWindow::ShowPanel(bool shown)
+{
+    panelShown_ = shown;
+    setFixedSize(kClientWidth + (shown ? kListenPanelWidth : 0), kClientHeight);
+    panel_->setVisible(shown);
+    KeepListenPanelShown(shown);
+}
+
+void MainWindow::ShowKeysHelp()
+{
+    ShowListenKeysHelp(this);
 }
 
 // ---- Status bar hints ----------------------------------------------------------

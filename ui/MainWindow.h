@@ -15,13 +15,15 @@ namespace zr7 {
 
 class DesignerForm;
 class EditHistory;
+class ListenPanel;
 struct UserAction;
 
 // The designer's one window: every control at its fixed place, bound to its
 // model in the form's state, the grids' draw-cell hooks, the file dialogs,
 // the error box, the graph's paint surface and the buttons' handlers. Each
 // widget's object name is its control name ("StringGridGeneratorLevels",
-// "EditScale1", ...). The client area is fixed at 801 x 700.
+// "EditScale1", ...). The client area is fixed at 801 x 700, with the
+// listening panel beside it on the right while it is shown.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -45,6 +47,14 @@ public:
     // How long the status bar keeps the name of a step undone or redone
     // before the hints take it back.
     static constexpr int kNoteHoldMs = 3000;
+
+    ListenPanel& Panel() const { return *panel_; }
+    bool PanelShown() const { return panelShown_; }
+    // Shows or hides the listening panel; hidden, the window is its fixed
+    // 801 x 700 alone. The choice is kept for the next start.
+    void ShowPanel(bool shown);
+    // The keys of the listening controls, in a window of their own.
+    void ShowKeysHelp();
 
     // Asked when the window closes while the generator table has unsaved
     // manual changes; bound to the real question box, tests bind a fake.
@@ -86,6 +96,8 @@ private:
     std::unique_ptr<EditHistory> history_;
     WindowWidgets widgets_;
     std::vector<Connection> formFollowers_;
+    ListenPanel* panel_ = nullptr;
+    bool panelShown_ = false;
     QTimer noteHold_;
     QString hintUnderPointer_;
 };

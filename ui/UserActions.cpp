@@ -29,7 +29,7 @@ bool ExportSetBfree(DesignerForm& form)
 {
     const std::optional<std::string> note = form.ExportSetBfreeClick();
     if (note)
-        form.StatusNote(*note);
+        form.ExportWritten(*note);
     return note.has_value();
 }
 

@@ -319,15 +319,16 @@ void SetWindowTabOrder(QWidget& window)
         "StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper",
         // Tools
         "ButtonFIRconvert", "StringGrid1",
-        // Listen
-        "ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4",
-        "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset",
-        "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA", "ButtonHearB", "ButtonPlayRun", "EditNoteLength",
-        "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree",
         // back on the window
         "EditTGlevel", "EditTGnum", "Button3", "ButtonSaveTest", "Button2", "Button1", "ButtonSaveTaper",
         "VarianceRecap", "Variance1961", "Variance1955", "RangeRecap", "Range1961", "Range1955", "Button5",
-        "EditScale1", "EditScale2", "EditScale3", "EditScale4"};
+        "EditScale1", "EditScale2", "EditScale3", "EditScale4",
+        // the listening panel
+        "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
+        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "SliderDrawbar0",
+        "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6",
+        "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput",
+        "ButtonExportSetBfree"};
     // Controls of a page not built yet are left out; the order is set again
     // when they come.
     std::vector<QWidget*> controls;

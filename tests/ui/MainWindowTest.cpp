@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/NumberText.h"
+#include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerForm.h"
 #include "ui/UiFonts.h"
@@ -72,6 +73,11 @@ protected:
 TEST_F(MainWindowTest, FixedClientAreaAndTitle)
 {
     EXPECT_EQ(window->windowTitle(), "ZR7 Tapering Designer");
+    // The listening panel beside the fixed area, shown at the first start;
+    // hidden, the window is the fixed area alone.
+    EXPECT_EQ(window->minimumSize(), QSize(801 + kListenPanelWidth, 700));
+    EXPECT_EQ(window->maximumSize(), QSize(801 + kListenPanelWidth, 700));
+    window->ShowPanel(false);
     EXPECT_EQ(window->minimumSize(), QSize(801, 700));
     EXPECT_EQ(window->maximumSize(), QSize(801, 700));
     EXPECT_EQ(Child("StatusBar")->geometry(), QRect(0, 678, 801, 22));
@@ -135,7 +141,7 @@ TEST_F(MainWindowTest, TextsFitTheFixedLayout)
                widget->objectName() == "Memo1" || widget->objectName() == "DrawingBox";
     };
     ShowPage(kPageTools);
-    ShowPage(kPageListen);  // each page's controls are made when it is first shown
+    window->Panel().Build();  // each page's controls are made when it is first shown, and the panel's
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->objectName().startsWith("Label"))
@@ -200,7 +206,7 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndErrorsReachTheBox)
     EXPECT_EQ(errors, std::vector<std::string>{"ZR7 Tapering/TG Editor: 'abc' ist kein gültiger Gleitkommawert."});
 }
 
-// "Export for setBfree..." on the Listen page asks for a name, writes the
+// "Export for setBfree..." on the listening panel asks for a name, writes the
 // window's set and says so in the status bar; a file it cannot write is an
 // error in the box.
 TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
@@ -213,7 +219,7 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
         return !choice.empty();
     };
     form.State.SelectedSet = kSet1972;
-    ShowPage(kPageListen);
+    window->Panel().Build();
     auto* button = Child<QPushButton>("ButtonExportSetBfree");
     EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
 
@@ -279,11 +285,14 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
         {0, {"StringGridGeneratorLevels", "ButtonLoadCustom", "Button4", "ButtonResetDefaults", "Memo1"}},
         {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
         {2, {"ButtonFIRconvert", "StringGrid1"}},
-        {3, {"ListenKeyboard", "SliderDrawbar0", "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3",
-             "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6", "SliderDrawbar7", "SliderDrawbar8",
-             "EditRegistration", "ComboBoxPreset", "ComboBoxHearSet", "ComboBoxCompareSet", "ButtonHearA",
-             "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree"}},
     };
+    // The listening panel follows the window's controls.
+    const std::vector<std::string> panel = {
+        "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
+        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "SliderDrawbar0",
+        "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6",
+        "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput",
+        "ButtonExportSetBfree"};
     window->show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -291,6 +300,7 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
         std::vector<std::string> expected = {"ComboBoxShowAge", "ComboBoxDrawbarSelect", "PageControl1"};
         expected.insert(expected.end(), c.controls.begin(), c.controls.end());
         expected.insert(expected.end(), window1.begin(), window1.end());
+        expected.insert(expected.end(), panel.begin(), panel.end());
 
         Child("ComboBoxShowAge")->setFocus(Qt::TabFocusReason);
         std::vector<std::string> seen;

@@ -16,12 +16,21 @@ namespace zr7 {
 class EvennessCurve;
 class KeyboardStrip;
 
-// The widgets of the "Listen" page, by what they are. The page's layout is
-// the one place that knows their object names ("ButtonPlayRun", ...), which
-// the tests find them by.
+// The listening panel's size: beside the window's 801 x 700, the two fit a
+// 1366 x 768 screen with the window's frame.
+inline constexpr int kListenPanelWidth = 496;
+inline constexpr int kListenPanelHeight = 700;
+
+// The widgets of the listening panel, by what they are. The panel's layout
+// is the one place that knows their object names ("ButtonPlayRun", ...),
+// which the tests find them by.
 struct ListenWidgets {
-    QWidget* Page = nullptr;
+    QWidget* Panel = nullptr;
+    QPushButton* Hide = nullptr;
+    QPushButton* Help = nullptr;
     KeyboardStrip* Keyboard = nullptr;
+    QPushButton* Hold = nullptr;
+    QPushButton* AllOff = nullptr;
     // 16' to 1'.
     std::array<QSlider*, 9> Drawbars{};
     QLineEdit* Registration = nullptr;
@@ -39,23 +48,24 @@ struct ListenWidgets {
     QComboBox* Output = nullptr;
     QLabel* AudioStatus = nullptr;
     QPushButton* ExportSetBfree = nullptr;
+    QLabel* ExportNote = nullptr;
 };
 
 // The registration presets, as the preset selector lists them.
 inline constexpr const char* kRegistrationPresets[] = {"888000000", "008000000", "888888888", "800000008"};
 
 // The set names as the selectors list them, set 0 first; the set to hear
-// has "Window's set" before them.
+// has the window's set before them.
 inline constexpr const char* kListenSetNames[] = {"1955", "1961", "1972", "Recapped", "Test Levels"};
 
-// The page's own name and hint, given when the page is made.
-void NameListenPage(QWidget& page);
+// The panel's own name and hint, given when the panel is made.
+void NameListenPanel(QWidget& panel);
 
-// Places the page's controls on a page of its own, with their fonts, texts
-// and hints: the keyboard across the top, the drawbars with the registration
-// below it on the left, the evenness curve on the right, and the rows of set,
-// run, volume and output controls below them, and the export for setBfree
-// at the bottom.
-ListenWidgets BuildListenLayout(QWidget& page);
+// Places the panel's controls with their fonts, texts and hints: its title
+// with the help and hide buttons, the keyboard across the top with Hold,
+// All off, A/B and the run below it, the sets, the drawbars with the
+// registration, volume and output beside them, the evenness curve, the
+// export for setBfree, and the output's status line at the bottom.
+ListenWidgets BuildListenPanelLayout(QWidget& panel);
 
 }  // namespace zr7

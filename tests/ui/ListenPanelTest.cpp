@@ -1,7 +1,7 @@
-// The "Listen" page in the real window, offscreen, on a working folder
-// holding the sample files: the page and its controls, the levels it follows
-// within each event, and what comes out of a real PulseAudio server's null
-// sink while the window plays, recorded from its monitor.
+// The listening panel in the real window, offscreen, on a working folder
+// holding the sample files: the panel and its controls, the levels it
+// follows within each event, and what comes out of a real PulseAudio
+// server's null sink while the window plays, recorded from its monitor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,13 +37,13 @@
 #include "ui/EvennessCurve.h"
 #include "ui/GridView.h"
 #include "ui/KeyboardStrip.h"
-#include "ui/ListenPage.h"
+#include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
 
 namespace zr7::testing {
 namespace {
 
-// The page's own settings go to a folder of the test program's, never to
+// The panel's own settings go to a folder of the test program's, never to
 // the user's.
 void KeepSettingsPrivate()
 {
@@ -51,9 +51,9 @@ void KeepSettingsPrivate()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings.Path().string()));
 }
 
-class ListenPageTest : public SampleFolderTest {
+class ListenPanelTest : public SampleFolderTest {
 protected:
-    ListenPageTest()
+    ListenPanelTest()
     {
         KeepSettingsPrivate();
         SetDecimalSeparator(".");
@@ -61,10 +61,10 @@ protected:
         form_.FormCreate();
         window_->activateWindow();
         active_ = QTest::qWaitForWindowActive(window_.get());
-        page_ = window_->findChild<ListenPage*>();
+        page_ = &window_->Panel();
     }
     void SetUp() override { ASSERT_TRUE(active_) << "shortcuts and keys need the active window"; }
-    ~ListenPageTest() override { window_.reset(); }
+    ~ListenPanelTest() override { window_.reset(); }
 
     template <typename W = QWidget>
     W* Child(const char* name) const
@@ -137,7 +137,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window_;
-    ListenPage* page_ = nullptr;
+    ListenPanel* page_ = nullptr;
     bool active_ = false;
 };
 
@@ -152,26 +152,23 @@ bool SameVoices(const VoiceTable& a, const VoiceTable& b)
     return true;
 }
 
-// ---- The page ----------------------------------------------------------------------
+// ---- The panel ----------------------------------------------------------------------
 
-// "Listen" comes after the three pages, which keep their places. Before the
-// page is first shown it has made nothing, not even its controls; showing it
-// fills the curve and the spread, and still opens no audio output: that
-// waits for a sound.
-TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
+// The panel sits beside the specified window, which keeps its three pages;
+// shown at the first start, it has made its controls and fills the curve
+// and the spread, and still opens no audio output: that waits for a sound.
+TEST_F(ListenPanelTest, SitsBesideTheWindowAndWaitsForASound)
 {
     auto* pages = Child<QTabWidget>("PageControl1");
-    ASSERT_EQ(pages->count(), 4);
-    const QStringList captions = {"Generator Levels", "Tapering Levels", "Tools", "Listen"};
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(pages->count(), 3);
+    const QStringList captions = {"Generator Levels", "Tapering Levels", "Tools"};
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(pages->tabText(i), captions[i]);
-    EXPECT_EQ(pages->widget(3), page_);
-    EXPECT_EQ(page_->objectName(), "TabSheet4");
-    EXPECT_FALSE(Session().Started());
-    EXPECT_EQ(window_->findChild<KeyboardStrip*>("ListenKeyboard"), nullptr) << "made when first shown";
-
-    ShowPage(kPageListen);
-    EXPECT_EQ(state_.Pages.TabIndex(), kPageListen);
+    EXPECT_EQ(page_->objectName(), "ListenPanel");
+    EXPECT_EQ(page_->geometry(), QRect(MainWindow::kClientWidth, 0, kListenPanelWidth, kListenPanelHeight));
+    EXPECT_EQ(window_->width(), MainWindow::kClientWidth + kListenPanelWidth);
+    EXPECT_EQ(window_->height(), MainWindow::kClientHeight);
+    EXPECT_TRUE(page_->isVisible());
     EXPECT_TRUE(Session().Started());
     EXPECT_FALSE(page_->Output().IsOpen());
     const auto* curve = Child<EvennessCurve>("ListenCurve");
@@ -179,8 +176,7 @@ TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
     EXPECT_TRUE(std::isfinite(curve->CurveB()[30]));
     EXPECT_TRUE(Child<QLabel>("LabelSpread")->text().contains(
         QString::number(Session().HearEvenness().SpreadDb, 'f', 1) + " dB"));
-    // The graph is empty while the page shows, as on "Tools".
-    EXPECT_EQ(Box()->Image().pixelColor(240, 150), QColor(0x10, 0x10, 0x10));
+    EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentText(), "1955 (the window's set)");
 }
 
 // Each change that recalculates the taper levels reaches the voices of the
@@ -188,12 +184,10 @@ TEST_F(ListenPageTest, IsTheFourthPageAndWaitsToBeShown)
 // edit, a drag step (from the page's own taper calculation; the window's
 // comes at the release), a slider step, "Apply", undo and redo, a load and
 // a reset.
-TEST_F(ListenPageTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinItsEvent)
+TEST_F(ListenPanelTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinItsEvent)
 {
     WriteBytes(Here("custom.csv"), CustomLevels("3.25"));
-    ShowPage(kPageListen);
     PressKeyWithMouse(12);
-    ShowPage(kPageGeneratorLevels);
     const auto* curve = Child<EvennessCurve>("ListenCurve");
     const int x13 = TgToGraphX(13);
 
@@ -254,11 +248,11 @@ TEST_F(ListenPageTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinItsE
 
 // The set to hear follows the window's until another is chosen; A and B
 // switch between it and the comparison set, by button or space bar.
-TEST_F(ListenPageTest, HearsTheWindowsSetOrTheChosenOneAndSwitchesAB)
+TEST_F(ListenPanelTest, HearsTheWindowsSetOrTheChosenOneAndSwitchesAB)
 {
-    ShowPage(kPageListen);
     ClickCell(SetColumn(1), 20);  // the window's set becomes "1961"
     EXPECT_EQ(Session().HearSet(), 1);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentText(), "1961 (the window's set)");
     EXPECT_TRUE(Child<EvennessCurve>("ListenCurve")->isVisible());
 
     auto* hear = Child<QComboBox>("ComboBoxHearSet");
@@ -282,9 +276,8 @@ TEST_F(ListenPageTest, HearsTheWindowsSetOrTheChosenOneAndSwitchesAB)
 }
 
 // Drawbars, digits and presets show one registration, and the curve follows.
-TEST_F(ListenPageTest, DrawbarsDigitsAndPresetsShowOneRegistration)
+TEST_F(ListenPanelTest, DrawbarsDigitsAndPresetsShowOneRegistration)
 {
-    ShowPage(kPageListen);
     auto* digits = Child<QLineEdit>("EditRegistration");
     auto* presets = Child<QComboBox>("ComboBoxPreset");
     EXPECT_EQ(digits->text(), "888000000");
@@ -316,9 +309,8 @@ TEST_F(ListenPageTest, DrawbarsDigitsAndPresetsShowOneRegistration)
 // The mouse holds the key under it and moves the note with it; computer
 // keys play several at once in the tracker layout, an octave shift moves
 // the next ones, and a key let go after the focus moved on still ends.
-TEST_F(ListenPageTest, MouseAndComputerKeysHoldKeys)
+TEST_F(ListenPanelTest, MouseAndComputerKeysHoldKeys)
 {
-    ShowPage(kPageListen);
     KeyboardStrip* keyboard = Keyboard();
     const auto held = [this] {
         std::set<int> keys;
@@ -368,7 +360,7 @@ TEST_F(ListenPageTest, MouseAndComputerKeysHoldKeys)
 // Where no sound server runs and no card is there, the first sound says so
 // on the status line; keys still show, the run does not start, nothing
 // breaks and no error box comes.
-TEST_F(ListenPageTest, WithoutASoundServerSaysSoAndWorksOn)
+TEST_F(ListenPanelTest, WithoutASoundServerSaysSoAndWorksOn)
 {
     if (std::filesystem::exists("/dev/snd"))
         GTEST_SKIP() << "this machine has a sound card, which ALSA would open";
@@ -376,7 +368,6 @@ TEST_F(ListenPageTest, WithoutASoundServerSaysSoAndWorksOn)
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", empty.Path().string());
     ScopedEnvironment server("PULSE_SERVER", "unix:" + empty / "no-server");
     ScopedEnvironment jack("JACK_DEFAULT_SERVER", "zr7-no-server");
-    ShowPage(kPageListen);
     EXPECT_EQ(Status(), "");
 
     PressKeyWithMouse(30);
@@ -393,12 +384,11 @@ TEST_F(ListenPageTest, WithoutASoundServerSaysSoAndWorksOn)
 }
 
 // The device goes away while a key sounds: the status line says so.
-TEST_F(ListenPageTest, SaysSoWhenTheDeviceGoesAway)
+TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
 {
     PulseServer pulse;
     ASSERT_TRUE(pulse.Ready()) << pulse.Log();
     MonitorRecording recording(pulse);  // keeps the null sink's clock going
-    ShowPage(kPageListen);
     PressKeyWithMouse(30);
     EXPECT_TRUE(Status().startsWith("PulseAudio, 256 frames")) << Status().toStdString();
     pulse.Stop();
@@ -471,13 +461,12 @@ void Play(int milliseconds)
     QTest::qWait(milliseconds);
 }
 
-class ListenRecordingTest : public ListenPageTest {
+class ListenRecordingTest : public ListenPanelTest {
 protected:
     void SetUp() override
     {
-        ListenPageTest::SetUp();
+        ListenPanelTest::SetUp();
         ASSERT_TRUE(pulse_.Ready()) << pulse_.Log();
-        ShowPage(kPageListen);
         Keyboard()->setFocus();
         recording_ = std::make_unique<MonitorRecording>(pulse_);
         ASSERT_TRUE(recording_->Ready());

@@ -1,4 +1,4 @@
-#include "ui/ListenPage.h"
+#include "ui/ListenPanel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -10,14 +10,13 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStandardItemModel>
-#include <QTabBar>
-#include <QTabWidget>
 
 #include "ui/DesignerForm.h"
 #include "ui/EvennessCurve.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/QtText.h"
 #include "ui/WindowLayout.h"
+#include "core/DesignerState.h"
 
 namespace zr7 {
 
@@ -37,6 +36,7 @@ QSettings ListenSettings()
 }
 
 const QString kOutputKey = QStringLiteral("output");
+const QString kShownKey = QStringLiteral("panel");
 const QString kJackValue = QStringLiteral("jack");
 
 QString SetName(int set)
@@ -54,20 +54,47 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-ListenPage::ListenPage(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent)
+bool ListenPanelShownAtStart()
+{
+    return ListenSettings().value(kShownKey).toString() != QStringLiteral("hidden");
+}
+
+void KeepListenPanelShown(bool shown)
+{
+    QSettings settings = ListenSettings();
+    const QString value = shown ? QStringLiteral("shown") : QStringLiteral("hidden");
+    if (settings.value(kShownKey).toString() != value)
+        settings.setValue(kShownKey, value);
+}
+
+ListenPanel::ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent)
     : QWidget(parent),
       form_(form),
       bindActions_(std::move(bindActions)),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
-    NameListenPage(*this);
+    NameListenPanel(*this);
     poll_.setInterval(kPollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
-    followLevels_ = form_.AfterAction.Connect([this] { FollowLevels(); });
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(kTypingPauseMilliseconds);
+    connect(&typingPause_, &QTimer::timeout, this, [this] { FollowLevels(); });
+
+    DesignerState& state = form_.State;
+    windowFollowers_.push_back(form_.AfterAction.Connect([this] { AfterWindowAction(); }));
+    windowFollowers_.push_back(
+        state.GeneratorTable.OnSetEditText.Connect([this](int, int, const std::string&) { typed_ = true; }));
+    // The editor closed: what was typed is heard now.
+    windowFollowers_.push_back(state.UserGestures.Ended.Connect([this](Gesture gesture) {
+        if (gesture == Gesture::CellEdit && typingPause_.isActive()) {
+            typingPause_.stop();
+            FollowLevels();
+        }
+    }));
 }
 
-ListenPage::~ListenPage()
+ListenPanel::~ListenPanel()
 {
     if (built_) {
         // The controls go after this object's members: none may reach them.
@@ -77,13 +104,13 @@ ListenPage::~ListenPage()
     output_.Close();
 }
 
-void ListenPage::Build()
+void ListenPanel::Build()
 {
     if (built_)
         return;
     built_ = true;
-    w_ = BuildListenLayout(*this);
-    // Controls made under a page already shown show only when told.
+    w_ = BuildListenPanelLayout(*this);
+    // Controls made under a panel already shown show only when told.
     if (isVisible()) {
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->show();
@@ -93,21 +120,27 @@ void ListenPage::Build()
     BindRegistration();
     BindSets();
     BindPlayback();
+    KeepKeyboardFocus();
+    connect(w_.Hide, &QPushButton::clicked, this, &ListenPanel::hideRequested);
+    connect(w_.Help, &QPushButton::clicked, this, &ListenPanel::helpRequested);
+    windowFollowers_.push_back(
+        form_.ExportWritten.Connect([this](const std::string& note) { w_.ExportNote->setText(ToQt(note)); }));
     if (bindActions_)
         bindActions_(*this);
 }
 
 // ---- Bindings ----------------------------------------------------------------
 
-void ListenPage::BindKeyboard()
+void ListenPanel::BindKeyboard()
 {
+    connect(w_.AllOff, &QPushButton::clicked, this, [this] { AllOff(); });
     connect(w_.Keyboard, &KeyboardStrip::keyDown, this, [this](int key) { KeyDown(key); });
     connect(w_.Keyboard, &KeyboardStrip::keyUp, this, [this](int key) { KeyUp(key); });
     connect(w_.Keyboard, &KeyboardStrip::switchSets, this,
             [this] { (w_.HearB->isChecked() ? w_.HearA : w_.HearB)->setChecked(true); });
 }
 
-void ListenPage::BindRegistration()
+void ListenPanel::BindRegistration()
 {
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
         connect(w_.Drawbars[static_cast<size_t>(drawbar)], &QSlider::valueChanged, this, [this, drawbar](int value) {
@@ -136,7 +169,7 @@ void ListenPage::BindRegistration()
     ShowRegistration();
 }
 
-void ListenPage::BindSets()
+void ListenPanel::BindSets()
 {
     connect(w_.HearSet, &QComboBox::activated, this, [this](int index) {
         session_.SetHearSetChoice(index == 0 ? kWindowSet : index - 1);
@@ -150,7 +183,7 @@ void ListenPage::BindSets()
     connect(w_.HearB, &QPushButton::toggled, this, [this](bool hearingB) { session_.SetHearingB(hearingB); });
 }
 
-void ListenPage::BindPlayback()
+void ListenPanel::BindPlayback()
 {
     connect(w_.PlayRun, &QPushButton::clicked, this, [this](bool play) { PlayRun(play); });
     connect(w_.Volume, &QSlider::valueChanged, this,
@@ -159,22 +192,38 @@ void ListenPage::BindPlayback()
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
 }
 
+void ListenPanel::KeepKeyboardFocus()
+{
+    std::vector<QWidget*> clicked = {w_.Hold, w_.AllOff, w_.HearA, w_.HearB, w_.PlayRun, w_.HearSet,
+                                     w_.CompareSet, w_.Presets, w_.Volume, w_.Output, w_.Hide, w_.Help};
+    for (QSlider* drawbar : w_.Drawbars)
+        clicked.push_back(drawbar);
+    for (QWidget* widget : clicked) {
+        // Reached by Tab, never by a click.
+        widget->setFocusPolicy(Qt::TabFocus);
+        widget->installEventFilter(this);
+    }
+}
+
+bool ListenPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && built_ && watched != w_.Keyboard)
+        w_.Keyboard->setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}
+
 // ---- Following the window ---------------------------------------------------------
 
-void ListenPage::showEvent(QShowEvent* event)
+void ListenPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Build();
     Start();
     ShowOutputChoices();
-    // The computer keyboard plays as soon as the page is there, unless the
-    // user is walking the pages with the keys.
-    if (!qobject_cast<QTabBar*>(QApplication::focusWidget()))
-        w_.Keyboard->setFocus(Qt::OtherFocusReason);
 }
 
-// Nothing of the page costs anything before it is first shown.
-void ListenPage::Start()
+// Nothing of the panel costs anything before it is first shown.
+void ListenPanel::Start()
 {
     if (session_.Started())
         return;
@@ -182,16 +231,31 @@ void ListenPage::Start()
     ShowEvenness();
 }
 
-void ListenPage::FollowLevels()
+// A level being typed is heard when the typing pauses or the editor closes;
+// every other action within its event.
+void ListenPanel::AfterWindowAction()
+{
+    const bool typed = typed_;
+    typed_ = false;
+    if (typed && form_.State.UserGestures.IsOpen(Gesture::CellEdit)) {
+        typingPause_.start();
+        return;
+    }
+    typingPause_.stop();
+    FollowLevels();
+}
+
+void ListenPanel::FollowLevels()
 {
     if (session_.FollowTables())
         ShowEvenness();
 }
 
-void ListenPage::ShowEvenness()
+void ListenPanel::ShowEvenness()
 {
     if (!session_.Started())
         return;
+    ShowHearSetName();
     const QString a = QStringLiteral("A ") + SetName(session_.HearSet());
     const QString b = QStringLiteral("B ") + SetName(session_.CompareSet());
     w_.Curve->SetCurves(session_.HearEvenness().Levels, a, session_.CompareEvenness().Levels, b);
@@ -199,7 +263,15 @@ void ListenPage::ShowEvenness()
                        QStringLiteral(", ") + SpreadText(b, session_.CompareEvenness()));
 }
 
-void ListenPage::ShowRegistration()
+// The set heard by default is named as the window's set it is now.
+void ListenPanel::ShowHearSetName()
+{
+    const QString name = SetName(session_.WindowSet()) + QStringLiteral(" (the window's set)");
+    if (w_.HearSet->itemText(0) != name)
+        w_.HearSet->setItemText(0, name);
+}
+
+void ListenPanel::ShowRegistration()
 {
     const Registration& registration = session_.GetRegistration();
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
@@ -213,7 +285,7 @@ void ListenPage::ShowRegistration()
     w_.Presets->setCurrentIndex(w_.Presets->findText(text));
 }
 
-void ListenPage::ShowSounding()
+void ListenPanel::ShowSounding()
 {
     uint64_t keys = 0;
     for (int key = 0; key < kKeyCount; ++key) {
@@ -221,7 +293,7 @@ void ListenPage::ShowSounding()
             keys |= uint64_t{1} << key;
     }
     const int runKey = session_.RunKey();
-    const bool running = session_.RunPlaying();
+    const bool running = session_.RunPlaying() && output_.IsOpen();
     if (running && runKey >= 0)
         keys |= uint64_t{1} << runKey;
     w_.Keyboard->SetSounding(keys);
@@ -231,20 +303,28 @@ void ListenPage::ShowSounding()
 
 // ---- Sound --------------------------------------------------------------------------
 
-void ListenPage::KeyDown(int key)
+void ListenPanel::KeyDown(int key)
 {
     EnsureSounding();
     session_.PressKey(key);
     ShowSounding();
 }
 
-void ListenPage::KeyUp(int key)
+void ListenPanel::KeyUp(int key)
 {
     session_.ReleaseKey(key);
     ShowSounding();
 }
 
-void ListenPage::PlayRun(bool play)
+void ListenPanel::AllOff()
+{
+    w_.Keyboard->ReleaseAll();
+    session_.ReleaseAllKeys();
+    session_.StopRun();
+    ShowSounding();
+}
+
+void ListenPanel::PlayRun(bool play)
 {
     if (play && EnsureSounding())
         session_.StartRun(w_.NoteLength->value());
@@ -253,7 +333,7 @@ void ListenPage::PlayRun(bool play)
     ShowSounding();
 }
 
-bool ListenPage::EnsureSounding()
+bool ListenPanel::EnsureSounding()
 {
     if (output_.IsOpen())
         return true;
@@ -263,7 +343,7 @@ bool ListenPage::EnsureSounding()
     return output_.IsOpen();
 }
 
-void ListenPage::OpenOutput()
+void ListenPanel::OpenOutput()
 {
     const bool opened = output_.Open(outputChoice_);
     outputFailed_ = !opened;
@@ -279,7 +359,7 @@ void ListenPage::OpenOutput()
     poll_.start();
 }
 
-void ListenPage::ShowOutputChoices()
+void ListenPanel::ShowOutputChoices()
 {
     if (!outputChoiceRead_) {
         outputChoiceRead_ = true;
@@ -293,7 +373,7 @@ void ListenPage::ShowOutputChoices()
     }
 }
 
-void ListenPage::ChooseOutput(int index)
+void ListenPanel::ChooseOutput(int index)
 {
     const AudioOutputChoice choice = index == 1 ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
     if (choice == outputChoice_)
@@ -305,9 +385,12 @@ void ListenPage::ChooseOutput(int index)
         OpenOutput();
 }
 
-void ListenPage::Poll()
+void ListenPanel::Poll()
 {
     if (output_.CheckLost()) {
+        // A run cannot go on without the output: it stops, and its button
+        // comes up.
+        session_.StopRun();
         outputFailed_ = true;
         failedAt_ = std::chrono::steady_clock::now();
         w_.AudioStatus->setText(ToQt(kNoOutput));
@@ -315,23 +398,6 @@ void ListenPage::Poll()
     ShowSounding();
     if (!output_.IsOpen())
         poll_.stop();
-}
-
-// ---- The page in the window ------------------------------------------------------------
-
-ListenPage* AddListenPage(QTabWidget& pages, DesignerForm& form, std::function<void(QWidget&)> bindActions)
-{
-    auto* page = new ListenPage(form, std::move(bindActions));
-    const std::vector<std::string>& captions = form.State.Pages.Captions();
-    const int index =
-        pages.addTab(page, kPageListen < static_cast<int>(captions.size()) ? ToQt(captions[kPageListen]) : QString());
-    // The page's controls are made when it first becomes the page shown,
-    // also in a window not shown yet.
-    QObject::connect(&pages, &QTabWidget::currentChanged, page, [page, index](int current) {
-        if (current == index)
-            page->Build();
-    });
-    return page;
 }
 
 }  // namespace zr7

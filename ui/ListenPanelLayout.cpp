@@ -1,0 +1,183 @@
+#include "ui/ListenPanelLayout.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+
+#include "graph/LevelPlots.h"
+#include "ui/EvennessCurve.h"
+#include "ui/KeyboardStrip.h"
+#include "ui/QtText.h"
+#include "ui/UiFonts.h"
+#include "ui/WindowLayout.h"
+
+namespace zr7 {
+
+namespace {
+
+constexpr const char* kDrawbarNames[] = {"16'", "5⅓'", "8'", "4'", "2⅔'", "2'", "1⅗'", "1⅓'", "1'"};
+
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height, const char* hint)
+{
+    widget->setObjectName(ToQt(name));
+    widget->setGeometry(x, y, width, height);
+    widget->setFont(RegularFont());
+    if (hint)
+        SetHint(widget, hint);
+    return widget;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QString& text, const QFont& font = RegularFont())
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(ToQt(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int width, const char* text, const char* hint)
+{
+    auto* button = Place(new QPushButton(ToQt(text), parent), name, x, y, width, 21, hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int width, const char* hint)
+{
+    auto* combo = Place(new QComboBox(parent), name, x, y, width, 21, hint);
+    combo->setEditable(false);
+    return combo;
+}
+
+// A drawbar as a vertical slider, pulled out downwards as on the organ, its
+// handle in the drawbar's colour.
+QSlider* AddDrawbar(QWidget* parent, int drawbar, int x, int y)
+{
+    const std::string name = "SliderDrawbar" + std::to_string(drawbar);
+    auto* slider = Place(new QSlider(Qt::Vertical, parent), name.c_str(), x, y, 16, 96,
+                         "Drawbars 16' to 1' of the manual: 0 in, 8 all out (-3 dB a step)");
+    slider->setRange(0, 8);
+    slider->setPageStep(1);
+    slider->setInvertedAppearance(true);
+    slider->setInvertedControls(true);
+    slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: #101010; width: 4px; }"
+                                         "QSlider::sub-page:vertical { background: %1; width: 4px; }"
+                                         "QSlider::add-page:vertical { background: #101010; }"
+                                         "QSlider::handle:vertical { background: %1; border: 1px solid #404040;"
+                                         " height: 9px; margin: 0 -6px; }")
+                              .arg(DrawbarColor(drawbar).name()));
+    const std::string labelName = "LabelDrawbar" + std::to_string(drawbar);
+    QLabel* label = AddLabel(parent, labelName.c_str(), 0, y + 98, ToQt(kDrawbarNames[drawbar]), SmallFont());
+    label->move(x + 8 - label->width() / 2, y + 98);
+    return slider;
+}
+
+}  // namespace
+
+void NameListenPanel(QWidget& panel)
+{
+    panel.setObjectName("ListenPanel");
+    SetHint(&panel, "Hear the taper with the levels as they stand");
+}
+
+ListenWidgets BuildListenPanelLayout(QWidget& panel)
+{
+    ListenWidgets w;
+    w.Panel = &panel;
+
+    AddLabel(&panel, "LabelListen", 8, 5, QStringLiteral("Listen"), BoldFont());
+    w.Help = AddButton(&panel, "ButtonListenHelp", 440, 3, 22, "?", "The keys of the listening controls (F1)");
+    w.Hide = AddButton(&panel, "ButtonHidePanel", 466, 3, 22, "\u25B8",
+                       "Hide the listening controls (Ctrl+L shows them again)");
+
+    w.Keyboard = new KeyboardStrip(&panel);
+    Place(w.Keyboard, "ListenKeyboard", 13, 28, KeyboardStrip::kWhiteKeyWidth * KeyboardStrip::kWhiteKeyCount + 1, 56,
+          "Keys C2 to C7: hold with the mouse, or play Z S X D C ... and Q 2 W 3 E ...; "
+          "Page Up/Down: octave, Space: A/B, Escape: all off");
+
+    w.Hold = AddButton(&panel, "ButtonHold", 8, 92, 50, "Hold", "Hold: a click on a key holds it until a second click");
+    w.Hold->setCheckable(true);
+    w.AllOff = AddButton(&panel, "ButtonAllOff", 62, 92, 56, "All off", "Release every key and stop the run (Escape)");
+    w.HearA = AddButton(&panel, "ButtonHearA", 130, 92, 26, "A", "Hear the set to hear (A); Space switches");
+    w.HearB = AddButton(&panel, "ButtonHearB", 158, 92, 26, "B", "Hear the comparison set (B); Space switches");
+    w.SetSwitch = new QButtonGroup(&panel);
+    w.SetSwitch->setExclusive(true);
+    for (QPushButton* button : {w.HearA, w.HearB}) {
+        button->setCheckable(true);
+        w.SetSwitch->addButton(button);
+    }
+    w.HearA->setChecked(true);
+    w.PlayRun = AddButton(&panel, "ButtonPlayRun", 196, 92, 72, "Play run",
+                          "Play C2 to C7 one after another; again to stop");
+    w.PlayRun->setCheckable(true);
+    w.NoteLength = Place(new QDoubleSpinBox(&panel), "EditNoteLength", 272, 92, 70, 21, "Note length of the run");
+    w.NoteLength->setRange(0.05, 2.0);
+    w.NoteLength->setSingleStep(0.05);
+    w.NoteLength->setDecimals(2);
+    w.NoteLength->setValue(0.4);
+    w.NoteLength->setSuffix(QStringLiteral(" s"));
+
+    AddLabel(&panel, "LabelHearSet", 8, 124, QStringLiteral("Hear:"));
+    w.HearSet = AddSelector(&panel, "ComboBoxHearSet", 44, 121, 170, "Set to hear (A)");
+    w.HearSet->addItem(QStringLiteral("the window's set"));
+    for (const char* name : kListenSetNames)
+        w.HearSet->addItem(ToQt(name));
+    AddLabel(&panel, "LabelCompareSet", 226, 124, QStringLiteral("Compare:"));
+    w.CompareSet = AddSelector(&panel, "ComboBoxCompareSet", 282, 121, 105, "Comparison set (B)");
+    for (const char* name : kListenSetNames)
+        w.CompareSet->addItem(ToQt(name));
+
+    for (int drawbar = 0; drawbar < 9; ++drawbar)
+        w.Drawbars[static_cast<size_t>(drawbar)] = AddDrawbar(&panel, drawbar, 10 + 22 * drawbar, 152);
+    AddLabel(&panel, "LabelRegistration", 220, 154, QStringLiteral("Registration"));
+    w.Registration = Place(new QLineEdit(&panel), "EditRegistration", 220, 170, 84, 21,
+                           "Registration: nine drawbar positions 0 to 8, 16' first");
+    w.Registration->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-8]{0,9}")), w.Registration));
+    w.Registration->setMaxLength(9);
+    w.Presets = AddSelector(&panel, "ComboBoxPreset", 310, 170, 104, "Registration presets");
+    w.Presets->setPlaceholderText(QStringLiteral("Presets"));
+    for (const char* preset : kRegistrationPresets)
+        w.Presets->addItem(ToQt(preset));
+    w.Presets->setCurrentIndex(-1);
+
+    AddLabel(&panel, "LabelVolume", 220, 208, QStringLiteral("Volume"));
+    w.Volume = Place(new QSlider(Qt::Horizontal, &panel), "SliderVolume", 270, 207, 144, 17, "Volume");
+    w.Volume->setRange(0, 100);
+    w.Volume->setValue(50);
+    AddLabel(&panel, "LabelOutput", 220, 238, QStringLiteral("Output"));
+    w.Output = AddSelector(&panel, "ComboBoxOutput", 270, 235, 80,
+                           "Audio output: the default device, or JACK while its server runs");
+    w.Output->addItem(QStringLiteral("Default"));
+    w.Output->addItem(QStringLiteral("JACK"));
+
+    w.Curve = Place(new EvennessCurve(&panel), "ListenCurve", 8, 286, 480, 220,
+                    "Evenness: A-weighted level of every key for the registration, A and B");
+    w.Spread = AddLabel(&panel, "LabelSpread", 8, 510, QString());
+    w.Spread->setFixedWidth(480);
+    SetHint(w.Spread, "Spread: loudest minus softest key");
+
+    w.ExportSetBfree = AddButton(&panel, "ButtonExportSetBfree", 8, 538, 137, "Export for setBfree\u2026",
+                                 "Write the taper of the shown set as a setBfree configuration file");
+    w.ExportNote = AddLabel(&panel, "LabelExportSetBfree", 152, 541,
+                            QStringLiteral("The shown set's taper for setBfree, the tonewheel organ: setBfree -c FILE"));
+    w.ExportNote->setFixedWidth(336);
+    w.ExportNote->setWordWrap(true);
+
+    w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, QString());
+    w.AudioStatus->setFixedWidth(480);
+    return w;
+}
+
+}  // namespace zr7
