@@ -690,7 +690,10 @@ void GridView::keyPressEvent(QKeyEvent* event)
 {
     if (MoveByKey(event->key(), event->modifiers()))
         return;
-    if (kind_ == Kind::Editable && IsDataCell(table_.Col(), table_.Row())) {
+    // The editor opens on the first press of a key only: the repeats of a
+    // key held for something else (a note played, a key that moved the
+    // focus here) type nothing into a cell.
+    if (kind_ == Kind::Editable && IsDataCell(table_.Col(), table_.Row()) && !event->isAutoRepeat()) {
         switch (event->key()) {
         case Qt::Key_F2:
             OpenEditor(false);

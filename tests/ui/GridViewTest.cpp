@@ -146,6 +146,29 @@ TEST_F(GridViewTest, TypingEachChangeStoresTheCellThenReports)
     EXPECT_EQ(table.Cell(4, 2), "705");
 }
 
+// A key held down elsewhere (a note played on the keyboard strip) whose
+// repeats reach the grid types nothing: the editor opens on a first press
+// only, and an editor already open takes the repeats as typing.
+TEST_F(GridViewTest, OnlyAFirstPressOpensTheEditor)
+{
+    StartAt(4, 2);
+    const std::string before = table.Cell(4, 2);
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_Q, "q"}, std::pair{Qt::Key_Return, ""}, std::pair{Qt::Key_F2, ""}}) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text), true);
+        QApplication::sendEvent(view.get(), &repeat);
+        EXPECT_FALSE(view->EditorOpen()) << text;
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(table.Cell(4, 2), before);
+
+    Key(view.get(), Qt::Key_Q, Qt::NoModifier, "q");
+    ASSERT_TRUE(view->EditorOpen());
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), true);
+    QApplication::sendEvent(view->Editor(), &repeat);
+    EXPECT_EQ(table.Cell(4, 2), "qq");
+}
+
 TEST_F(GridViewTest, PressOnFixedCellsOnlyClosesTheEditor)
 {
     StartAt(4, 2);
