@@ -22,6 +22,12 @@ drawbar-organ sound module: the output levels of its tone generators for five
 generator sets and the wiring of the drawbars, from which it calculates the
 taper level of every wire and writes the taper files that the module loads.
 
+The listening controls beside the tables and the graph play the taper as
+the tables hold it, following every edit, and show how even it is: a keyboard
+of the 61 keys C2 to C7, the drawbars, the sets to hear and to compare, a
+chromatic run, the volume and the output, and the evenness curve. Keys held
+keep sounding while you edit, drag or undo.
+
 It works in FOLDER, or in the current directory without one; a FOLDER that
 cannot be entered is reported before any window opens.
 
@@ -34,6 +40,18 @@ Options:
 
 Qt's own options, such as -platform NAME, -style NAME or -reverse, are
 passed on to Qt.
+
+Listening keys:
+  Z S X D C ...        the keys from C3 (bottom letter row), while the
+                       keyboard has the focus
+  Q 2 W 3 E ...        the keys from C4 (top letter row)
+  Page Up, Page Down   both rows an octave up or down
+  Space                switch between the sets A and B
+  Escape               All off: every key up, the run stopped
+  Hold                 a click on a key holds it until a second click
+  Ctrl+Z               undo; Ctrl+Shift+Z or Ctrl+Y redo
+  Ctrl+L               hide or show the listening controls
+  F1                   the keys
 
 Exit status:
   0                    the window was closed, or the help or version shown
@@ -50,6 +68,9 @@ Files:
                        rewritten when the window closes
   taper1.dat to taper4.dat
                        the taper files that "Save All" writes
+  ~/.config/zr7-tapering-designer/listen.ini
+                       the listening controls' settings, kept apart from
+                       ZR75_tapering.ini
   ~/zr7-tapering       the working folder of a start from the menu
   /usr/share/zr7-tapering-designer/samples
                        the sample files that ~/zr7-tapering is first made
@@ -137,7 +158,12 @@ MenuStart EnterMenuFolder(const MenuPlaces& places)
         problem = EnterWorkingFolder(folder);
     if (!problem.empty())
         return {problem, ""};
-    return {"", "Working folder: " + std::filesystem::current_path().string()};
+    return {"", WorkingFolderNote()};
+}
+
+std::string WorkingFolderNote()
+{
+    return "Working folder: " + std::filesystem::current_path().string();
 }
 
 }  // namespace zr7

@@ -63,4 +63,8 @@ struct MenuStart {
 // as it was and Problem says why.
 MenuStart EnterMenuFolder(const MenuPlaces& places);
 
+// What the status bar says at first, until the pointer rests on a control:
+// the folder the window works in.
+std::string WorkingFolderNote();
+
 }  // namespace zr7

@@ -61,7 +61,6 @@ bool EnterMenuFolderOrSayWhy(zr7::DesignerRunHooks& hooks, std::string& note)
         return false;
     }
     note = menu.Note;
-    hooks.WindowMade = [&note](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(note)); };
     return true;
 }
 
@@ -79,8 +78,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ShowAsTheMenuEntry();
     zr7::DesignerRunHooks hooks;
-    std::string note;
+    // The status bar names the working folder until the pointer first rests
+    // on a control, wherever the designer was started from.
+    std::string note = zr7::WorkingFolderNote();
     if (start.Menu && !EnterMenuFolderOrSayWhy(hooks, note))
         return zr7::kWindowExitNoStart;
+    hooks.WindowMade = [&note](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(note)); };
     return zr7::RunDesignerWindow(hooks);
 }
