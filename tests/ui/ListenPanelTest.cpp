@@ -179,6 +179,29 @@ TEST_F(ListenPanelTest, SitsBesideTheWindowAndWaitsForASound)
     EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentText(), "1955 (the window's set)");
 }
 
+// Hidden, the panel gives back the fixed window; shown, it leaves every
+// pixel of the fixed area as it is, on every page.
+TEST_F(ListenPanelTest, HiddenItGivesBackTheFixedWindowPixelForPixel)
+{
+    const QRect fixed(0, 0, MainWindow::kClientWidth, MainWindow::kClientHeight);
+    for (int page : {kPageGeneratorLevels, kPageTaperingLevels, kPageTools}) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        QApplication::processEvents();
+        const QImage shown = window_->grab(fixed).toImage();
+        Child<QPushButton>("ButtonHidePanel")->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(page_->isVisible());
+        EXPECT_EQ(window_->size(), fixed.size());
+        const QImage hidden = window_->grab().toImage();
+        EXPECT_EQ(hidden, shown);
+        QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(page_->isVisible());
+        EXPECT_EQ(window_->width(), fixed.width() + kListenPanelWidth);
+    }
+    EXPECT_TRUE(ListenPanelShownAtStart());
+}
+
 // Each change that recalculates the taper levels reaches the voices of the
 // held keys and the curve before the event that made it returns: a cell
 // edit, a drag step (from the page's own taper calculation; the window's
@@ -243,6 +266,39 @@ TEST_F(ListenPanelTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinIts
         EXPECT_TRUE(Session().KeyHeld(12));
     }
     EXPECT_TRUE(errors_.empty());
+    ReleaseMouse(12);
+}
+
+// A level being typed is heard when the typing pauses, or at once when the
+// editor closes, never as the partial value of each keystroke; the table
+// follows every keystroke as it always has.
+TEST_F(ListenPanelTest, ATypedLevelIsHeardWhenTheTypingPausesOrTheEditorCloses)
+{
+    PressKeyWithMouse(12);
+    const VoiceTable before = Session().PlayedVoices();
+    const int column = SetColumn(Session().PlayedSet());
+    ClickCell(column, 13);
+    ClickCell(column, 13);
+    ASSERT_TRUE(Grid()->EditorOpen());
+    Grid()->Editor()->selectAll();
+    QTest::keyClicks(Grid()->Editor(), "1");
+    EXPECT_EQ(state_.GeneratorTable.Cell(column, 13), "1");
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), before));
+    QTest::keyClicks(Grid()->Editor(), "2");
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), before)) << "not at each keystroke";
+    EXPECT_TRUE(WaitFor([&] {
+        QTest::qWait(20);
+        return !SameVoices(Session().PlayedVoices(), before);
+    }));
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), WindowVoices(Session().PlayedSet())));
+
+    const VoiceTable twelve = Session().PlayedVoices();
+    QTest::keyClicks(Grid()->Editor(), "5");
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), twelve));
+    QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(Grid()->EditorOpen());
+    EXPECT_TRUE(SameVoices(Session().PlayedVoices(), WindowVoices(Session().PlayedSet()))) << "at the close";
+    EXPECT_FALSE(SameVoices(Session().PlayedVoices(), twelve));
     ReleaseMouse(12);
 }
 
@@ -383,7 +439,8 @@ TEST_F(ListenPanelTest, WithoutASoundServerSaysSoAndWorksOn)
     EXPECT_EQ(Status(), "No audio output device");
 }
 
-// The device goes away while a key sounds: the status line says so.
+// The device goes away while a key sounds and a run plays: the status line
+// says so, and the run stops with its button up.
 TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
 {
     PulseServer pulse;
@@ -391,11 +448,16 @@ TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
     MonitorRecording recording(pulse);  // keeps the null sink's clock going
     PressKeyWithMouse(30);
     EXPECT_TRUE(Status().startsWith("PulseAudio, 256 frames")) << Status().toStdString();
+    auto* playRun = Child<QPushButton>("ButtonPlayRun");
+    playRun->click();
+    EXPECT_TRUE(playRun->isChecked());
     pulse.Stop();
     EXPECT_TRUE(WaitFor([&] {
         QTest::qWait(20);
         return Status() == "No audio output device";
     }));
+    EXPECT_FALSE(playRun->isChecked());
+    EXPECT_FALSE(Session().RunPlaying() && page_->Output().IsOpen());
     ReleaseMouse(30);
     EXPECT_TRUE(errors_.empty());
 }
@@ -613,6 +675,71 @@ TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
     const double moved = Decibels(MeasurePartial(recorded, *late, kWindow, hz).Amplitude /
                                   MeasurePartial(recorded, *early, kWindow, hz).Amplitude);
     EXPECT_LT(moved, -3) << "TG " << tg;
+}
+
+// A chord held on the computer keyboard while the user drags one TG's level
+// in the graph: that TG's partial moves with the drag, already before the
+// release, and every other partial of the chord stays where it was.
+TEST_F(ListenRecordingTest, AChordHeldWhileADragMovesOnlyTheDraggedPartial)
+{
+    const std::vector<int> keys = {12, 16, 19};
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_C, Qt::Key_B})
+        QTest::keyPress(Keyboard(), key);
+    const VoiceTable before = Session().PlayedVoices();
+    // The strongest TG of the chord's lowest key that no other key reaches.
+    std::map<int, int> users;
+    for (int key : keys)
+        for (int i = 0; i < before.Keys[key].TgCount; ++i)
+            ++users[before.Keys[key].Tgs[static_cast<size_t>(i)]];
+    int dragged = 0;
+    double strongest = 0;
+    for (int i = 0; i < before.Keys[12].TgCount; ++i) {
+        const int tg = before.Keys[12].Tgs[static_cast<size_t>(i)];
+        if (users[tg] == 1 && before.Keys[12].Amplitudes[static_cast<size_t>(i)] > strongest) {
+            dragged = tg;
+            strongest = before.Keys[12].Amplitudes[static_cast<size_t>(i)];
+        }
+    }
+    ASSERT_GT(dragged, 0);
+    PlayFrames(kSampleRate);
+
+    const int x = TgToGraphX(dragged);
+    Mouse(QEvent::MouseMove, x, 150, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(state_.SelectedTg, dragged);
+    const size_t drag = recording_->Frames();
+    Mouse(QEvent::MouseButtonPress, x, 150, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, x, 270, Qt::NoButton, Qt::LeftButton);
+    // The dragged level sounds before the release.
+    PlayFrames(kSampleRate);
+    const size_t released = recording_->Frames();
+    Mouse(QEvent::MouseButtonRelease, x, 270, Qt::LeftButton, Qt::NoButton);
+    const VoiceTable after = Session().PlayedVoices();
+    PlayFrames(kSampleRate);
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_C, Qt::Key_B})
+        QTest::keyRelease(Keyboard(), key);
+    const std::vector<float> recorded = recording_->Stop();
+    EXPECT_TRUE(errors_.empty());
+
+    const std::optional<size_t> early =
+        GapFreeStretch(recorded, FirstSound(recorded) + kSettle, drag - kSampleRate / 10, kWindow);
+    const std::optional<size_t> during = GapFreeStretch(recorded, drag + kSampleRate * 3 / 10, released, kWindow);
+    const std::optional<size_t> late = GapFreeStretch(recorded, released + kSampleRate * 3 / 10,
+                                                      recorded.size() - kWindow, kWindow);
+    ASSERT_TRUE(early && during && late) << "no stretches without a gap in " << recorded.size() << " samples";
+    for (const auto& [tg, count] : users) {
+        SCOPED_TRACE(tg);
+        const double hz = before.Frequencies[static_cast<size_t>(tg)];
+        const double was = MeasurePartial(recorded, *early, kWindow, hz).Amplitude;
+        for (const size_t stretch : {*during, *late}) {
+            const double moved = Decibels(MeasurePartial(recorded, stretch, kWindow, hz).Amplitude / was);
+            if (tg == dragged)
+                EXPECT_LT(moved, -3);
+            else
+                EXPECT_NEAR(moved, 0, 0.5);
+        }
+    }
+    ExpectSamePartials(recorded, *late, RenderChord(after, keys, kSettle + 2 * kWindow), kSettle, kWindow, after,
+                       keys);
 }
 
 }  // namespace
