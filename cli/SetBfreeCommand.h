@@ -4,6 +4,11 @@
 
 namespace zr7 {
 
+struct CommandInfo;
+
+// The entry of export-setbfree.
+const CommandInfo& ExportSetBfreeCommand();
+
 // "zr7-taper export-setbfree": the taper levels of a set, from the tables
 // loaded as the other commands load them, as a setBfree configuration file
 // (-o, or setBfree-<set>.cfg in the working folder; "-" is standard output).

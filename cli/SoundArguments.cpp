@@ -17,14 +17,6 @@ namespace {
 constexpr double kShortestNote = 0.01;
 constexpr double kLongestNote = 10;
 
-Registration DrawbarsOf(const std::string& text)
-{
-    const auto registration = RegistrationFromText(text);
-    if (!registration)
-        throw UsageError("bad registration " + text + ": give nine drawbar positions 0 to 8, such as 888000000");
-    return *registration;
-}
-
 // A key as a number 0 to 60 or a name C2 to C7.
 std::optional<int> KeyOf(const std::string& text)
 {
@@ -47,6 +39,16 @@ std::vector<std::string> Split(const std::string& text, char separator)
     }
     parts.push_back(text.substr(start));
     return parts;
+}
+
+}  // namespace
+
+Registration DrawbarsOf(const std::string& text)
+{
+    const auto registration = RegistrationFromText(text);
+    if (!registration)
+        throw UsageError("bad registration " + text + ": give nine drawbar positions 0 to 8, such as 888000000");
+    return *registration;
 }
 
 // "all", "FROM-TO" (downwards when FROM is the higher) or "N[,N...]".
@@ -101,25 +103,6 @@ Tuning TuningOf(const std::string& text)
 Weighting WeightingOf(const std::string& text)
 {
     return ChoiceOf<Weighting>("--weighting", text, {{"a", Weighting::A}, {"none", Weighting::None}});
-}
-
-}  // namespace
-
-bool ReadSoundOption(const std::string& option, const std::string& value, SoundOptions& sound)
-{
-    if (option == "--drawbars")
-        sound.Drawbars = DrawbarsOf(value);
-    else if (option == "--keys")
-        sound.Keys = KeysOf(value);
-    else if (option == "--note")
-        sound.NoteSeconds = NoteSecondsOf(value);
-    else if (option == "--tuning")
-        sound.TgTuning = TuningOf(value);
-    else if (option == "--weighting")
-        sound.LevelWeighting = WeightingOf(value);
-    else
-        return false;
-    return true;
 }
 
 SoundFileFormat SoundFormatOf(const std::string& value)

@@ -22,11 +22,15 @@ struct SoundOptions {
     Weighting LevelWeighting = Weighting::A;                     // --weighting
 };
 
-// Takes the value of one of the options above (given by its long name) into
-// the options; false for an option that is none of them. Raises UsageError,
-// naming the bad value, for a value the option does not take. --note is read
-// with the decimal separator in force.
-bool ReadSoundOption(const std::string& option, const std::string& value, SoundOptions& sound);
+// The values of the options above, each raising UsageError, naming the bad
+// value, for one the option does not take: --drawbars (nine positions 0 to
+// 8), --keys (all, FROM-TO or N[,N...]), --note (seconds, read with the
+// decimal separator in force), --tuning and --weighting.
+Registration DrawbarsOf(const std::string& text);
+std::vector<int> KeysOf(const std::string& text);
+double NoteSecondsOf(const std::string& text);
+Tuning TuningOf(const std::string& text);
+Weighting WeightingOf(const std::string& text);
 
 // The value of render's --format: wav or flac.
 SoundFileFormat SoundFormatOf(const std::string& value);

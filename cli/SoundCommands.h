@@ -4,6 +4,12 @@
 
 namespace zr7 {
 
+struct CommandInfo;
+
+// The entries of render and loudness.
+const CommandInfo& RenderCommand();
+const CommandInfo& LoudnessCommand();
+
 // The sound commands of zr7-taper, on the tables as the other commands load
 // them. Errors are raised as DesignerError.
 

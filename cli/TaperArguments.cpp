@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "cli/TaperOptions.h"
+#include "cli/CommandTable.h"
 
 namespace zr7 {
 
@@ -18,63 +18,16 @@ bool IsOptionText(const std::string& argument)
     return argument.size() > 1 && argument[0] == '-';
 }
 
-SetBfreeManuals ManualsOf(const std::string& value)
-{
-    return ChoiceOf<SetBfreeManuals>("--manuals", value,
-                    {{"upper", SetBfreeManuals::Upper}, {"lower", SetBfreeManuals::Lower}, {"both", SetBfreeManuals::Both}});
-}
-
-CheckFormat CheckFormatOf(const std::string& value)
-{
-    return ChoiceOf<CheckFormat>("--format", value, {{"text", CheckFormat::Text}, {"json", CheckFormat::Json}});
-}
-
 // The operand a command takes, checked against what was given.
-void ReadOperands(const CommandInfo& info, const std::vector<std::string>& operands, TaperRequest& request)
+void ReadOperands(const CommandInfo& command, const std::vector<std::string>& operands, TaperRequest& request)
 {
-    const bool wantsOperand = *info.Operand != '\0';
-    if (wantsOperand && operands.empty())
-        throw UsageError(std::string(info.Name) + (request.Command == TaperCommand::Save ? " needs a SET"
-                                                                                         : " needs an INPUT file"));
-    if (operands.size() > (wantsOperand ? 1u : 0u))
-        throw UsageError("unexpected argument " + operands[wantsOperand ? 1 : 0]);
-    if (request.Command == TaperCommand::Save)
-        request.Set = SetIndexOf(operands[0]);
-    if (request.Command == TaperCommand::Fir)
-        request.Input = operands[0];
-}
-
-// Takes one option's value into the request.
-void ReadOption(const std::string& option, const std::string& value, TaperRequest& request)
-{
-    if (option == "--dir")
-        request.Dir = value;
-    else if (option == "--generator")
-        request.Generator = value;
-    else if (option == "--filter")
-        request.Filter = FilterOf(value);
-    else if (option == "--scale")
-        request.Scale = value;
-    else if (option == "--output" && value.empty())
-        throw UsageError("--output needs a file name");
-    else if (option == "--output")
-        request.Output = value;
-    else if (option == "--set")
-        request.Set = SetIndexOf(value);
-    else if (option == "--manuals")
-        request.Manuals = ManualsOf(value);
-    else if (option == "--output-dir")
-        request.OutputDir = value;
-    else if (option == "--decimal-point")
-        request.DecimalPoint = DecimalPointOf(value);
-    else if (option == "--strict")
-        request.Strict = true;
-    else if (option == "--format" && request.Command == TaperCommand::Render)
-        request.SoundFormat = SoundFormatOf(value);
-    else if (option == "--format")
-        request.Format = CheckFormatOf(value);
-    else
-        ReadSoundOption(option, value, request.Sound);
+    const size_t wanted = command.Operand ? 1 : 0;
+    if (wanted > 0 && operands.empty())
+        throw UsageError(command.Name + " " + command.Operand->Missing);
+    if (operands.size() > wanted)
+        throw UsageError("unexpected argument " + operands[wanted]);
+    if (command.Operand)
+        command.Operand->Read(operands[0], request);
 }
 
 }  // namespace
@@ -124,18 +77,18 @@ CommandLine SplitCommandLine(const std::vector<std::string>& arguments)
             throw UsageError("unknown option " + name);
         }
         std::string value;
-        if (option->Value == nullptr) {
+        if (!option->TakesValue()) {
             if (inlineValue && !line.Help && !line.Version)
-                throw UsageError(std::string(option->Name) + " takes no value");
+                throw UsageError(option->Name + " takes no value");
         } else if (inlineValue) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else if (!line.Help && !line.Version) {
-            throw UsageError(std::string(option->Name) + " needs a value");
+            throw UsageError(option->Name + " needs a value");
         }
         if (line.Value(option->Name) && !line.Help && !line.Version)
-            throw UsageError(std::string(option->Name) + " is given twice");
+            throw UsageError(option->Name + " is given twice");
         line.Options.emplace_back(option->Name, value);
     }
     if (!operands.empty()) {
@@ -162,31 +115,26 @@ TaperRequest ReadTaperRequest(const CommandLine& line)
             throw UsageError("unknown command " + *commandName);
     }
     if (request.Help || request.Version) {
-        const CommandInfo* info = commandName ? FindCommand(*commandName) : nullptr;
-        if (info != nullptr)
-            request.Command = info->Command;
+        request.Command = commandName ? FindCommand(*commandName) : nullptr;
         return request;
     }
 
     if (!commandName)
         throw UsageError("no command given");
-    const CommandInfo* info = FindCommand(*commandName);
-    if (info == nullptr)
+    const CommandInfo* command = FindCommand(*commandName);
+    if (command == nullptr)
         throw UsageError("unknown command " + *commandName);
-    request.Command = info->Command;
+    request.Command = command;
     for (const auto& [option, value] : line.Options)
-        if (!Takes(*info, option))
-            throw UsageError(option + " is not an option of " + info->Name);
+        if (command->Option(option) == nullptr)
+            throw UsageError(option + " is not an option of " + command->Name);
     for (const auto& [option, value] : line.Options)
-        ReadOption(option, value, request);
-    ReadOperands(*info, operands, request);
+        command->Option(option)->Read(value, request);
+    ReadOperands(*command, operands, request);
     if (request.Set < 0)
         request.Set = kSet1955;
-    if (request.Command == TaperCommand::Render) {
-        if (!request.Output)
-            throw UsageError("render needs -o FILE");
-        SoundFormatForOutput(*request.Output, request.SoundFormat);
-    }
+    if (command->Check)
+        command->Check(request);
     return request;
 }
 

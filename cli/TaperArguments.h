@@ -12,7 +12,7 @@
 
 namespace zr7 {
 
-enum class TaperCommand { None, SaveAll, Save, Check, Show, Fir, Render, Loudness, ExportSetBfree };
+struct CommandInfo;
 
 // How "check" prints what it finds.
 enum class CheckFormat { Text, Json };
@@ -20,8 +20,9 @@ enum class CheckFormat { Text, Json };
 // What one command line of zr7-taper asks for. Paths are as typed until the
 // tool makes them absolute before it enters --dir.
 struct TaperRequest {
-    TaperCommand Command = TaperCommand::None;
-    // --help, -h or "help": the help of Command, or the whole help for None.
+    // The command's entry; none when no command is given.
+    const CommandInfo* Command = nullptr;
+    // --help, -h or "help": the help of Command, or the whole help without one.
     bool Help = false;
     bool Version = false;
 

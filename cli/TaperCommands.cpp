@@ -12,7 +12,9 @@
 #include "calc/TaperLevels.h"
 #include "calc/TaperTableView.h"
 #include "cli/CheckReport.h"
+#include "cli/CommandTable.h"
 #include "cli/ExitCodes.h"
+#include "cli/FolderLocks.h"
 #include "cli/OutputFiles.h"
 #include "cli/SeparatorWarnings.h"
 #include "cli/TaperCheck.h"
@@ -179,6 +181,140 @@ void RunFir(const TaperRun& run)
     });
     OutputFile file(run.Request.Output.value_or(kFirFileName), WriteErrors::InputOutput);
     file.Commit(FirFileBytes(coefficients));
+}
+
+// ---- Entries ---------------------------------------------------------------
+
+namespace {
+
+CheckFormat CheckFormatOf(const std::string& value)
+{
+    return ChoiceOf<CheckFormat>("--format", value, {{"text", CheckFormat::Text}, {"json", CheckFormat::Json}});
+}
+
+const OptionInfo kScaleOption{"--scale", "", "S",
+                              "save: the scale to write with (default: the set's\n"
+                              "scale field in ZR75_tapering.ini; 1.0 for test)",
+                              [](const std::string& value, TaperRequest& request) { request.Scale = value; }};
+
+const OptionInfo kOutputDirOption{"--output-dir", "", "DIR",
+                                  "save-all: write the four files into the folder DIR\n"
+                                  "instead of the working folder; the tables are still\n"
+                                  "read there",
+                                  [](const std::string& value, TaperRequest& request) { request.OutputDir = value; }};
+
+const OptionInfo kCheckFormatOption{"--format", "", "text|json",
+                                    "check: text (default), one line per stale file with\n"
+                                    "its first differing record; json, every stale file\n"
+                                    "with its size and all differing records",
+                                    [](const std::string& value, TaperRequest& request) {
+                                        request.Format = CheckFormatOf(value);
+                                    }};
+
+}  // namespace
+
+const CommandInfo& SaveAllCommand()
+{
+    static const CommandInfo command{
+        .Name = "save-all",
+        .Synopsis = "save-all",
+        .Summary = "write taper1.dat to taper4.dat as \"Save All\" does",
+        .Description = "Writes taper1.dat to taper4.dat, the sets 1955, 1961, 1972 and Recap, as\n"
+                       "\"Save All\" does, with the scales and the filter switch of\n"
+                       "ZR75_tapering.ini. All four scales are read before any file is written,\n"
+                       "and each file is replaced as a whole.",
+        .Options = TableOptions({&kOutputDirOption}),
+        .Lock =
+            [](const TaperRequest& request, const std::string& here, FolderLocks& locks) {
+                locks.Add(here, !request.OutputDir);
+                if (request.OutputDir)
+                    locks.Add(*request.OutputDir, true);
+            },
+        .Run = Succeeds<RunSaveAll>,
+    };
+    return command;
+}
+
+const CommandInfo& SaveCommand()
+{
+    static const CommandInfo command{
+        .Name = "save",
+        .Synopsis = "save SET",
+        .Summary = "write one set: 1955, 1961, 1972, recap or test\n"
+                   "(to taper1.dat to taper4.dat or taperX.dat unless -o)",
+        .Description = "Writes one set, 1955, 1961, 1972, recap or test, to the name the designer\n"
+                       "proposes (taper1.dat to taper4.dat, taperX.dat) or to FILE.",
+        .Options = TableOptions({&kScaleOption, &kOutputOption}),
+        .Operand = OperandInfo{"needs a SET",
+                               [](const std::string& operand, TaperRequest& request) {
+                                   request.Set = SetIndexOf(operand);
+                               }},
+        .Lock =
+            [](const TaperRequest& request, const std::string& here, FolderLocks& locks) {
+                LockWorkingFolderAndOutput(here, request.Output.value_or(TaperFileName(request.Set)), locks);
+            },
+        .Run = Succeeds<RunSave>,
+    };
+    return command;
+}
+
+const CommandInfo& CheckCommand()
+{
+    static const CommandInfo command{
+        .Name = "check",
+        .Synopsis = "check",
+        .Summary = "compare taper1.dat to taper4.dat with the tables;\n"
+                   "prints each stale file and its first differing record",
+        .Description = "Recalculates taper1.dat to taper4.dat and compares them with the files in\n"
+                       "the folder. Prints each stale or missing file with its first differing\n"
+                       "record, such as \"taper2.dat: wire 130: expected 255, found 87\". Exit\n"
+                       "status 1 when a file is stale or missing, 3 for a data or file error.",
+        .Options = TableOptions({&kCheckFormatOption}),
+        .Lock = LockWorkingFolder,
+        .Run = RunCheck,
+        // A stale file (1) is told from a file or data error.
+        .DataErrorExit = kExitCheckError,
+    };
+    return command;
+}
+
+const CommandInfo& ShowCommand()
+{
+    static const CommandInfo command{
+        .Name = "show",
+        .Synopsis = "show",
+        .Summary = "print the taper table as CSV: wire, TG, divisor and\n"
+                   "the levels of the five sets, one line per wire",
+        .Description = "Prints the taper table as CSV: wire, TG, divisor and the levels of the\n"
+                       "five sets, one line per wire, the header first.",
+        .Options = TableOptions({}),
+        .Lock = LockWorkingFolder,
+        .Run = Succeeds<RunShow>,
+    };
+    return command;
+}
+
+const CommandInfo& FirCommand()
+{
+    static const CommandInfo command{
+        .Name = "fir",
+        .Synopsis = "fir INPUT",
+        .Summary = "convert FIR coefficients, a COE file or a text of\n"
+                   "one integer per line, to fir_coeff.dat (or -o FILE)",
+        .Description = "Converts FIR coefficients, a COE file or a text of one integer per line,\n"
+                       "to fir_coeff.dat (or FILE) as \"FIR to DAT\" on the Tools page does: one\n"
+                       "4-byte record per coefficient holding its low 16 bits.",
+        .Options = {&kDecimalPointOption, &kOutputOption},
+        .Operand = OperandInfo{"needs an INPUT file",
+                               [](const std::string& operand, TaperRequest& request) { request.Input = operand; }},
+        // It reads no table; only the folder it writes into is locked.
+        .Lock =
+            [](const TaperRequest& request, const std::string&, FolderLocks& locks) {
+                locks.Add(FolderOfReplacedFile(request.Output.value_or(kFirFileName)), true);
+            },
+        .Run = Succeeds<RunFir>,
+    };
+    return command;
 }
 
 }  // namespace zr7

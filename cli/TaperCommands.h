@@ -4,7 +4,15 @@
 
 namespace zr7 {
 
+struct CommandInfo;
 struct DesignerState;
+
+// The entries of save-all, save, check, show and fir.
+const CommandInfo& SaveAllCommand();
+const CommandInfo& SaveCommand();
+const CommandInfo& CheckCommand();
+const CommandInfo& ShowCommand();
+const CommandInfo& FirCommand();
 
 // The commands of zr7-taper. Each runs in the working directory, which the
 // tool has made the requested folder; paths in the request are absolute.

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "application/ProgramVersion.h"
-#include "cli/TaperOptions.h"
+#include "cli/CommandTable.h"
 
 namespace zr7 {
 
@@ -81,10 +81,10 @@ void AppendEntry(std::ostringstream& text, const std::string& term, const std::s
 
 std::string OptionTerm(const OptionInfo& option)
 {
-    std::string term = option.Short != nullptr ? std::string(option.Short) + ", " : "";
+    std::string term = option.Short.empty() ? "" : option.Short + ", ";
     term += option.Name;
-    if (option.Value != nullptr)
-        term += std::string(" ") + option.Value;
+    if (option.TakesValue())
+        term += " " + option.Value;
     return term;
 }
 
@@ -105,8 +105,8 @@ std::string TaperHelp()
     text << "Usage: zr7-taper COMMAND [OPTIONS] [--] [OPERAND]\n"
          << "  or:  zr7-taper help [COMMAND]\n\n"
          << kIntroduction << "\nCommands:\n";
-    for (const CommandInfo& command : TaperCommands())
-        AppendEntry(text, command.Synopsis, command.Summary);
+    for (const CommandInfo* command : TaperCommands())
+        AppendEntry(text, command->Synopsis, command->Summary);
     AppendEntry(text, "help [COMMAND]", "show the help of a command, or this help");
     text << "\n";
     AppendOptions(text, AllOptions(), "show this help, or with a command its help, and exit");
@@ -118,12 +118,11 @@ std::string TaperHelp()
     return text.str();
 }
 
-std::string CommandHelp(TaperCommand command)
+std::string CommandHelp(const CommandInfo& command)
 {
-    const CommandInfo& info = InfoOf(command);
     std::ostringstream text;
-    text << "Usage: zr7-taper " << info.Synopsis << " [OPTIONS]\n\n" << info.Description << "\n\n";
-    AppendOptions(text, info.Options, "show this help and exit");
+    text << "Usage: zr7-taper " << command.Synopsis << " [OPTIONS]\n\n" << command.Description << "\n\n";
+    AppendOptions(text, command.Options, "show this help and exit");
     text << "\n" << kRules << "\n" << kExitStatus;
     return text.str();
 }

@@ -1,41 +1,39 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "cli/TaperArguments.h"
 
 namespace zr7 {
 
-// The options of zr7-taper, as the command line reads them and the help
-// lists them: one table, so that the two cannot disagree.
+// An option of zr7-taper, as the command line reads it and the help lists
+// it: one declaration, so that the two cannot disagree. A command names the
+// options it takes in its entry (CommandInfo); an option that several
+// commands take is declared once, below.
 struct OptionInfo {
-    const char* Name;   // the long name, "--dir"
-    const char* Short;  // "-o", or nullptr
-    const char* Value;  // what the help calls its value, "DIR"; nullptr for a flag
-    const char* Help;   // one line or more, without the indentation
+    std::string Name;   // the long name, "--dir"
+    std::string Short;  // "-o", or empty
+    // What the help calls its value, "DIR"; empty for a flag, which takes
+    // no value.
+    std::string Value;
+    std::string Help;  // one line or more, without the indentation
+    // Takes the value ("" for a flag) into the request; raises UsageError,
+    // naming the option, for a value it does not take. Numbers are read with
+    // the decimal separator in force.
+    std::function<void(const std::string& value, TaperRequest& request)> Read;
+
+    bool TakesValue() const { return !Value.empty(); }
 };
 
-// The commands, each with the options it takes.
-struct CommandInfo {
-    const char* Name;
-    TaperCommand Command;
-    const char* Operand;      // "SET", "INPUT", or "" for none
-    const char* Synopsis;     // the command as the help shows it: "save SET"
-    const char* Summary;      // for the list of commands, one line or more
-    const char* Description;  // for the command's own help
-    std::vector<const OptionInfo*> Options;
-};
-
-const std::vector<CommandInfo>& TaperCommands();
-const CommandInfo* FindCommand(const std::string& name);
-const CommandInfo& InfoOf(TaperCommand command);
-
-// An option by its long or short name; nullptr for one that is none.
-const OptionInfo* FindOption(const std::string& name);
-bool Takes(const CommandInfo& command, const std::string& longName);
-
-// Every option once, in the order the whole help lists them.
-std::vector<const OptionInfo*> AllOptions();
+// The options that several commands take. Each command's own options are
+// declared with the command.
+extern const OptionInfo kDirOption;
+extern const OptionInfo kGeneratorOption;
+extern const OptionInfo kFilterOption;
+extern const OptionInfo kDecimalPointOption;
+extern const OptionInfo kStrictOption;
+extern const OptionInfo kOutputOption;
+extern const OptionInfo kSetOption;
 
 }  // namespace zr7

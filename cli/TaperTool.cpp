@@ -4,22 +4,17 @@
 #include <new>
 #include <optional>
 
-#include "application/SetBfreeExport.h"
 #include "application/WorkingFolder.h"
 #include "calc/NumberText.h"
+#include "cli/CommandTable.h"
 #include "cli/FolderLocks.h"
-#include "cli/OutputFiles.h"
-#include "cli/SetBfreeCommand.h"
-#include "cli/SoundCommands.h"
 #include "cli/StrictTables.h"
 #include "cli/TaperArguments.h"
-#include "cli/TaperCommands.h"
 #include "cli/TaperHelp.h"
 #include "cli/TaperRun.h"
 #include "cli/ToolMessages.h"
 #include "core/DesignerError.h"
 #include "core/ErrorBox.h"
-#include "files/FirConverter.h"
 #include "files/StreamWriter.h"
 #include "files/TaperFiles.h"
 
@@ -78,75 +73,6 @@ void PrepareRequest(TaperRequest& request, ShownNames& names)
     }
 }
 
-// The folders a command reads (shared lock) and writes (exclusive lock).
-void LockFolders(const TaperRequest& request, FolderLocks& locks)
-{
-    const std::string here = std::filesystem::current_path().string();
-    switch (request.Command) {
-    case TaperCommand::SaveAll:
-        locks.Add(here, !request.OutputDir);
-        if (request.OutputDir)
-            locks.Add(*request.OutputDir, true);
-        break;
-    case TaperCommand::Save:
-        locks.Add(here, false);
-        locks.Add(FolderOfReplacedFile(request.Output.value_or(TaperFileName(request.Set))), true);
-        break;
-    case TaperCommand::Render:
-        locks.Add(here, false);
-        locks.Add(FolderOfReplacedFile(*request.Output), true);
-        break;
-    case TaperCommand::ExportSetBfree:
-        locks.Add(here, false);
-        locks.Add(FolderOfReplacedFile(request.Output.value_or(SetBfreeFileName(request.Set))), true);
-        break;
-    case TaperCommand::Fir:
-        locks.Add(FolderOfReplacedFile(request.Output.value_or(kFirFileName)), true);
-        break;
-    case TaperCommand::Check:
-    case TaperCommand::Show:
-    case TaperCommand::Loudness:
-        locks.Add(here, false);
-        break;
-    case TaperCommand::None:
-        break;
-    }
-    locks.Acquire();
-}
-
-// Runs the command and returns its exit code.
-int RunCommand(const TaperRun& run)
-{
-    switch (run.Request.Command) {
-    case TaperCommand::SaveAll:
-        RunSaveAll(run);
-        break;
-    case TaperCommand::Save:
-        RunSave(run);
-        break;
-    case TaperCommand::Check:
-        return RunCheck(run);
-    case TaperCommand::Show:
-        RunShow(run);
-        break;
-    case TaperCommand::Fir:
-        RunFir(run);
-        break;
-    case TaperCommand::Render:
-        RunRender(run);
-        break;
-    case TaperCommand::Loudness:
-        RunLoudness(run);
-        break;
-    case TaperCommand::ExportSetBfree:
-        RunExportSetBfree(run);
-        break;
-    case TaperCommand::None:
-        break;
-    }
-    return kExitSuccess;
-}
-
 void ReportStrictProblems(std::ostream& err, const ShownNames& names, const StrictTableError& error)
 {
     const std::string file = names.Of(error.FileName());
@@ -183,7 +109,7 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
             SetDecimalSeparator(DecimalPointOf(*point));
         request = ReadTaperRequest(line);
         if (request.Help)
-            return Print(out, err, request.Command == TaperCommand::None ? TaperHelp() : CommandHelp(request.Command));
+            return Print(out, err, request.Command == nullptr ? TaperHelp() : CommandHelp(*request.Command));
         if (request.Version)
             return Print(out, err, VersionText());
         PrepareRequest(request, names);
@@ -193,14 +119,16 @@ int RunTaperTool(const std::vector<std::string>& arguments, std::ostream& out, s
         return kExitUsageError;
     }
 
-    // "check" tells a stale file (1) from a file or data error (3).
-    const int failed = request.Command == TaperCommand::Check ? kExitCheckError : kExitDataError;
+    const CommandInfo& command = *request.Command;
+    const int failed = command.DataErrorExit;
     const TaperRun run{request, out, err, names};
     int code = kExitSuccess;
     try {
+        // The folders it reads and writes, locked for the whole run.
         FolderLocks locks;
-        LockFolders(request, locks);
-        code = RunCommand(run);
+        command.Lock(request, std::filesystem::current_path().string(), locks);
+        locks.Acquire();
+        code = command.Run(run);
     } catch (const StrictTableError& error) {
         ReportStrictProblems(err, names, error);
         return failed;
