@@ -1,25 +1,19 @@
 #include "application/SetBfreeExport.h"
 
-#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "application/Lifecycle.h"
-#include "application/ProgramVersion.h"
 #include "calc/TaperTableView.h"
 #include "core/DesignerState.h"
-#include "core/FileDialog.h"
-#include "core/TableLayout.h"
 #include "files/LevelTableFiles.h"
+#include "files/SetBfreeConfig.h"
 
 namespace zr7 {
 
 namespace {
 
-constexpr std::array<const char*, kSetCount> kSetNames = {"1955", "1961", "1972", "Recap", "Test"};
-constexpr std::array<const char*, kSetCount> kFileNames = {"setBfree-1955.cfg", "setBfree-1961.cfg",
-                                                           "setBfree-1972.cfg", "setBfree-recap.cfg",
-                                                           "setBfree-test.cfg"};
+constexpr const char* kManualsOption = "manuals";
 
 std::string WorkingFolder()
 {
@@ -28,58 +22,65 @@ std::string WorkingFolder()
     return error ? "(unknown)" : folder.string();
 }
 
-}  // namespace
-
-std::string SetBfreeSetName(int set)
+SetBfreeManuals ManualsOf(const std::string& value)
 {
-    return kSetNames.at(static_cast<size_t>(set));
+    if (value == "upper")
+        return SetBfreeManuals::Upper;
+    return value == "lower" ? SetBfreeManuals::Lower : SetBfreeManuals::Both;
 }
 
-std::string SetBfreeFileName(int set)
-{
-    return kFileNames.at(static_cast<size_t>(set));
-}
-
-SetBfreeConfig MakeSetBfreeExport(const DesignerState& state, int set, SetBfreeManuals manuals,
-                                  const std::string& program, const std::string& fileName)
+ExportedFile MakeSetBfreeFile(const ExportJob& job)
 {
     SetBfreeSource source;
-    source.Program = program;
-    source.SetName = SetBfreeSetName(set);
+    source.Program = job.Program;
+    source.SetName = ExportSetName(job.Set);
     source.Folder = WorkingFolder();
-    source.FileNames = {state.LoadedFileField.Text(), kWiringFileName, kSettingsFileName};
-    source.FileName = fileName.empty() ? "" : std::filesystem::path(fileName).filename().string();
-    return MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(state.TaperTable), set, manuals), source);
-}
-
-SetBfreeConfig ExportForSetBfree(const DesignerState& state, int set, SetBfreeManuals manuals,
-                                 const std::string& program, const std::string& fileName)
-{
-    const SetBfreeConfig config = MakeSetBfreeExport(state, set, manuals, program, fileName);
-    WriteSetBfreeConfig(fileName, config.Text);
-    return config;
-}
-
-std::string DesignerProgramName()
-{
-    return std::string("ZR7 Tapering Designer ") + ProgramVersion();
-}
-
-std::optional<std::string> ExportWindowSetForSetBfree(DesignerState& state)
-{
-    const int set = state.SelectedSet >= 0 && state.SelectedSet < kSetCount ? state.SelectedSet : kSet1955;
-    FileDialog& dialog = state.ExportDialog;
-    dialog.Title = "Export for setBfree";
-    dialog.DefaultExt = "*.cfg";
-    dialog.FileName = SetBfreeFileName(set);
-    if (!dialog.Execute())
-        return std::nullopt;
+    source.FileNames = {job.State.LoadedFileField.Text(), kWiringFileName, kSettingsFileName};
+    source.FileName = job.FileName.empty() ? "" : std::filesystem::path(job.FileName).filename().string();
+    const SetBfreeManuals manuals = ManualsOf(SetBfreeFormat().Value(job.Settings, kManualsOption));
     const SetBfreeConfig config =
-        ExportForSetBfree(state, set, SetBfreeManuals::Both, DesignerProgramName(), dialog.FileName);
-    std::string note = "Set " + SetBfreeSetName(set) + " exported for setBfree to " +
-                       std::filesystem::path(dialog.FileName).filename().string();
-    const std::string refused = SetBfreeRefusalNote(config);
-    return refused.empty() ? note : note + "; " + refused;
+        MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(job.State.TaperTable), job.Set, manuals), source);
+    return {config.Text, SetBfreeRefusalNote(config)};
+}
+
+}  // namespace
+
+const ExportFormat& SetBfreeFormat()
+{
+    static const ExportFormat format{
+        .Name = "setbfree",
+        .FileNamePattern = "setBfree-SET.cfg",
+        .DialogTitle = "Export for setBfree",
+        .DialogFilter = "setBfree configuration|*.cfg|All files (*.*)|*.*",
+        .DefaultExt = "*.cfg",
+        .Exported = "exported for setBfree",
+        .Summary = "write a set's taper as a configuration file of\n"
+                   "setBfree, the tonewheel organ (setBfree-SET.cfg\n"
+                   "unless -o)",
+        .Description = "Writes a set's taper as osc.taper.k<key>.b<bus>.t<wheel>=<gain> lines for\n"
+                       "setBfree, the free tonewheel organ: drawbar d (0 is 16') at key k is\n"
+                       "setBfree's key k on bus d on the upper manual and key 64 + k on bus 9 + d\n"
+                       "on the lower manual; the pedal drawbar at key k (0 to 31) is key 128 + k on\n"
+                       "bus 18. The wheel is the wire's TG, the gain its taper level / 255 with six\n"
+                       "decimals and a full stop. A wire without a TG has no line. setBfree plays a\n"
+                       "key of the file only through its lines. setBfree 0.8.11 refuses key 0 and\n"
+                       "bus 0: those entries become comments, so key 0 keeps setBfree's own taper\n"
+                       "and the upper 16' is silent on keys 1 to 60 (use --manuals lower to keep\n"
+                       "setBfree's upper manual as it is). Use the file with setBfree -c FILE, or\n"
+                       "config.read=FILE in another .cfg file.",
+        .Options = {{
+            .Name = kManualsOption,
+            .Label = "Manuals",
+            .ValueName = "M",
+            .Help = "export-setbfree: upper, lower or both (default); the\n"
+                    "pedal is always written",
+            .Choices = {"upper", "lower", "both"},
+            .Default = "both",
+        }},
+        .Errors = WriteErrors::Create,
+        .Make = MakeSetBfreeFile,
+    };
+    return format;
 }
 
 }  // namespace zr7

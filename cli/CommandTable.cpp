@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/ExportCommands.h"
 #include "cli/FolderLocks.h"
 #include "cli/OutputFiles.h"
-#include "cli/SetBfreeCommand.h"
 #include "cli/SoundCommands.h"
 #include "cli/TaperCommands.h"
 
@@ -38,10 +38,16 @@ void LockWorkingFolderAndOutput(const std::string& here, const std::string& file
 
 const std::vector<const CommandInfo*>& TaperCommands()
 {
-    static const std::vector<const CommandInfo*> commands = {
-        &SaveAllCommand(), &SaveCommand(),     &CheckCommand(),          &ShowCommand(),
-        &FirCommand(),     &RenderCommand(),   &LoudnessCommand(),       &ExportSetBfreeCommand(),
-    };
+    static const std::vector<const CommandInfo*> commands = [] {
+        std::vector<const CommandInfo*> table = {
+            &SaveAllCommand(), &SaveCommand(), &CheckCommand(),    &ShowCommand(),
+            &FirCommand(),     &RenderCommand(), &LoudnessCommand(),
+        };
+        // Then the export command of each export format.
+        for (const CommandInfo& command : ExportCommands())
+            table.push_back(&command);
+        return table;
+    }();
     return commands;
 }
 

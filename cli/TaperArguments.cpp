@@ -138,6 +138,17 @@ TaperRequest ReadTaperRequest(const CommandLine& line)
     return request;
 }
 
+UsageError NotOneOf(const std::string& option, const std::string& text, const std::vector<std::string>& names)
+{
+    std::string listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            listed += i + 1 == names.size() ? " or " : ", ";
+        listed += names[i];
+    }
+    return UsageError(option + " takes " + listed + ", not " + text);
+}
+
 std::string DecimalPointOf(const std::string& value)
 {
     if (value == "." || value == ",")

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "application/ExportFormat.h"
 #include "cli/SoundArguments.h"
-#include "files/SetBfreeEntries.h"
 
 namespace zr7 {
 
@@ -36,10 +36,10 @@ struct TaperRequest {
     bool Strict = false;                      // --strict
     CheckFormat Format = CheckFormat::Text;   // check --format
     std::optional<SoundFileFormat> SoundFormat;  // render --format
-    // save's SET, or --set of render, loudness and export-setbfree (default
+    // save's SET, or --set of render, loudness and the exports (default
     // 0): 0 "1955" to 4 "test".
     int Set = -1;
-    SetBfreeManuals Manuals = SetBfreeManuals::Both;  // export-setbfree --manuals
+    ExportSettings Export;                    // an export's own options
     std::string Input;                        // fir
     SoundOptions Sound;                       // render, loudness
 };
@@ -50,23 +50,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The value of an option that takes one of a few words, or a UsageError that
-// names them all ("--manuals takes upper, lower or both, not x").
+// The error of an option that takes one of a few words given another text:
+// it names them all ("--manuals takes upper, lower or both, not x").
+UsageError NotOneOf(const std::string& option, const std::string& text, const std::vector<std::string>& names);
+
+// The value of an option that takes one of a few words, or the UsageError
+// that names them all.
 template <class Value>
 Value ChoiceOf(const char* option, const std::string& text,
                std::initializer_list<std::pair<const char*, Value>> choices)
 {
-    std::string names;
-    size_t named = 0;
+    std::vector<std::string> names;
     for (const auto& [name, value] : choices) {
         if (text == name)
             return value;
-        if (named > 0)
-            names += named + 1 == choices.size() ? " or " : ", ";
-        names += name;
-        ++named;
+        names.emplace_back(name);
     }
-    throw UsageError(std::string(option) + " takes " + names + ", not " + text);
+    throw NotOneOf(option, text, names);
 }
 
 // A command line split into its parts, before any value is taken as a

@@ -58,9 +58,10 @@ struct DesignerState {
     // "Coeffiients" is the filter text users have always seen; kept as it is.
     FileDialog OpenDialog{FileDialog::Kind::Open, "Excel CSV|*.csv|Coeffiients COE|*.coe|All files (*.*)|*.*"};
     FileDialog SaveDialog{FileDialog::Kind::Save, "DAT Tapering Data|*.DAT|CSV Generator/Wiring Data|*.CSV|all|*.*"};
-    // The export for setBfree has a save dialog of its own, so that the
-    // filter it shows never changes the one the taper saves remember.
-    FileDialog ExportDialog{FileDialog::Kind::Save, "setBfree configuration|*.cfg|All files (*.*)|*.*"};
+    // The exports have a save dialog of their own, so that the filter it
+    // shows never changes the one the taper saves remember. Each export
+    // gives it its format's title, filter and name before it is shown.
+    FileDialog ExportDialog{FileDialog::Kind::Save, ""};
 
     // The cell edit or drag the user is in the middle of.
     Gestures UserGestures;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/DesignerError.h"
-#include "files/FileWriter.h"
 
 namespace zr7 {
 
@@ -131,11 +130,6 @@ SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, con
         config.Text += (entry.Refusal == SetBfreeRefusal::None ? "" : "# ") + EntryLine(entry) + "\n";
     }
     return config;
-}
-
-void WriteSetBfreeConfig(const std::string& fileName, const std::string& text)
-{
-    ReplaceFile(fileName, text, WriteErrors::Create);
 }
 
 std::string SetBfreeRefusalNote(const SetBfreeConfig& config)

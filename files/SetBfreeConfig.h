@@ -39,10 +39,6 @@ struct SetBfreeConfig {
 // and no name in the header can break out of its comment line.
 SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, const SetBfreeSource& source);
 
-// Replaces a file with the text, as a whole or not at all; a file that
-// cannot be written fails with "Datei "%s" kann nicht erstellt werden. %s".
-void WriteSetBfreeConfig(const std::string& fileName, const std::string& text);
-
 // What the user is told about the entries left as comments, without a final
 // full stop; the empty text when there are none.
 std::string SetBfreeRefusalNote(const SetBfreeConfig& config);

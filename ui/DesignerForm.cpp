@@ -199,7 +199,7 @@ void DesignerForm::ButtonFIRconvertClick()
 
 std::optional<std::string> DesignerForm::ExportSetBfreeClick()
 {
-    return ExportWindowSetForSetBfree(State);
+    return ExportWindowSet(State, SetBfreeFormat());
 }
 
 // ---- Grids -----------------------------------------------------------------

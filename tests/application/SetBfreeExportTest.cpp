@@ -53,9 +53,10 @@ protected:
 TEST_F(ExportForSetBfreeChoice, ProposesTheWindowsSetAndWritesNothingWhenCancelled)
 {
     state.SelectedSet = kSetRecap;
-    EXPECT_EQ(ExportWindowSetForSetBfree(state), std::nullopt);
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()), std::nullopt);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->Title, "Export for setBfree");
+    EXPECT_EQ(shown->Filter, "setBfree configuration|*.cfg|All files (*.*)|*.*");
     EXPECT_EQ(shown->DefaultExt, "*.cfg");
     EXPECT_EQ(shown->FileName, "setBfree-recap.cfg");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{});
@@ -66,7 +67,7 @@ TEST_F(ExportForSetBfreeChoice, WritesTheWindowsSetAndTellsWhatIsLeftAsComments)
 {
     state.SelectedSet = kSet1961;
     choice = folder / "organ.cfg";
-    EXPECT_EQ(ExportWindowSetForSetBfree(state),
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()),
               "Set 1961 exported for setBfree to organ.cfg; 2 entries left as comments, since setBfree refuses "
               "key 0 and bus 0: key 0 keeps setBfree's own taper, and the upper 16' is silent on keys 1 to 60");
     const std::string text = ReadBytes(folder / "organ.cfg");
@@ -82,7 +83,7 @@ TEST_F(ExportForSetBfreeChoice, AFileThatCannotBeWrittenIsAnError)
 {
     WriteBytes(folder / "organ.cfg", "old");
     choice = folder / "organ.cfg/x.cfg";
-    const std::string error = ErrorOf([&] { ExportWindowSetForSetBfree(state); });
+    const std::string error = ErrorOf([&] { ExportWindowSet(state, SetBfreeFormat()); });
     EXPECT_EQ(error.rfind("Datei \"" + *choice + "\" kann nicht erstellt werden. ", 0), 0u) << error;
 }
 
