@@ -4,40 +4,76 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/DesignerError.h"
+#include "core/Utf8.h"
 
 namespace zr7 {
 
 namespace {
 
-// Comment lines are filled up to this many characters.
+// Comment lines are filled with words up to this many bytes.
 constexpr size_t kCommentWidth = 78;
+// No comment line is longer than this many bytes, a tenth of the 2,047 that
+// setBfree reads of a line: the rest of a longer line would be read as a
+// line of its own, a statement. A word too long for it goes on in the next
+// lines.
+constexpr size_t kCommentLineBytes = 200;
+// A longer name is cut.
+constexpr size_t kHeaderNameBytes = 256;
 
-// A name as the header shows it: control characters, which could end the
-// comment line (a line feed in a file name), become "?", and a very long name
-// is cut, so that no header line comes near setBfree's line buffer.
-std::string HeaderName(const std::string& name)
+bool IsContinuationByte(char c)
 {
-    std::string shown = MessageExcerpt(name, kQuotedTextLimit);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A name as the header shows it: a byte that starts no UTF-8 character and
+// a control character (a line feed in a file name, say) each become "?", and
+// a name of more than kHeaderNameBytes bytes is cut where a character
+// starts, with "..." after it.
+std::string HeaderName(std::string_view name)
+{
+    std::string shown;
+    for (size_t at = 0; at < name.size();) {
+        char32_t c = 0;
+        const size_t length = NextUtf8(name, at, c);
+        const bool replaced = length == 0 || c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        if (shown.size() + (replaced ? 1 : length) > kHeaderNameBytes)
+            return shown + "...";
+        if (replaced)
+            shown += '?';
+        else
+            shown.append(name.substr(at, length));
+        at += length == 0 ? 1 : length;
+    }
     return shown;
 }
 
-// Text as comment lines: "# " and words up to kCommentWidth characters.
+// Text as comment lines: "# " and words up to kCommentWidth bytes, a word
+// longer than a line cut where a character starts.
 void AddComment(std::string& text, std::string_view sentence)
 {
     std::string line = "#";
+    const auto endLine = [&] {
+        text += line + "\n";
+        line = "#";
+    };
     size_t start = 0;
     while (start < sentence.size()) {
         size_t end = sentence.find(' ', start);
         if (end == std::string_view::npos)
             end = sentence.size();
-        const std::string_view word = sentence.substr(start, end - start);
-        if (line.size() > 1 && line.size() + 1 + word.size() > kCommentWidth) {
-            text += line + "\n";
-            line = "#";
+        std::string_view word = sentence.substr(start, end - start);
+        if (line.size() > 1 && line.size() + 1 + word.size() > kCommentWidth)
+            endLine();
+        while (line.size() + 1 + word.size() > kCommentLineBytes) {
+            const size_t room = kCommentLineBytes - line.size() - 1;
+            size_t cut = room;
+            while (cut > 0 && IsContinuationByte(word[cut]))
+                --cut;
+            if (cut == 0)
+                cut = room;
+            line += " " + std::string(word.substr(0, cut));
+            endLine();
+            word.remove_prefix(cut);
         }
         if (!word.empty())
             line += " " + std::string(word);

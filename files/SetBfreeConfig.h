@@ -35,8 +35,12 @@ struct SetBfreeConfig {
 // "osc.taper.k<key>.b<bus>.t<wheel>=<gain>" per entry, the gain with six
 // decimals and a full stop whatever the locale, as setBfree reads it with
 // "%lf" in the C locale. An entry setBfree would refuse is written as a
-// comment line. Lines end in LF; no line comes near setBfree's 2047 bytes,
-// and no name in the header can break out of its comment line.
+// comment line. Lines end in LF. No line is longer than 200 bytes, far
+// from the 2,047 that setBfree reads of a line, so that no name in the
+// header can break out of its comment line: a name's bytes that are no
+// UTF-8 and its control characters become "?", a name longer than 256 bytes
+// is cut, and a word too long for a line goes on in the next, each cut where
+// a character starts.
 SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, const SetBfreeSource& source);
 
 // What the user is told about the entries left as comments, without a final

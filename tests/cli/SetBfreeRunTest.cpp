@@ -184,6 +184,52 @@ TEST_F(SetBfreeRun, AcceptsEveryLineOfTheExport)
     EXPECT_NE(complaints[0].find("Key number must be 0--159"), std::string::npos) << complaints[0];
 }
 
+// setBfree reads 2,047 bytes of a line and takes the rest of a longer one
+// as a line of its own. A working folder named with 2 KB of bytes that are
+// no UTF-8, laid out so that a statement follows at byte 2,047 of the
+// header's folder line, gives a file that setBfree loads as any other: it
+// reads no other file and takes no line it would complain of. The taper
+// line names key 0, which setBfree refuses aloud, so that it would show.
+TEST_F(SetBfreeRun, NoFolderNameMakesAStatement)
+{
+    const struct {
+        const char* name;
+        std::string statement;
+        size_t at;  // where the statement starts in the folder line
+    } cases[] = {
+        {"a line feed, then another file to read", "\nconfig.read=/some/other.cfg", 2046},
+        {"a taper line", "osc.taper.k0.b3.t20=0.99", 2047},
+    };
+    const std::string base = std::filesystem::canonical(folder.Path()).string();
+    // A name too long for the line of "Folder:" gets a comment line of its own.
+    const std::string lead = "# " + base + "/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Folders of at most 200 bytes each, as a file system allows.
+        std::string below;
+        for (size_t inFolder = 0; lead.size() + below.size() < c.at; ++inFolder) {
+            if (inFolder == 200 && lead.size() + below.size() + 1 < c.at) {
+                below += '/';
+                inFolder = 0;
+            }
+            below += '\x80';
+        }
+        const std::filesystem::path dir = base + "/" + below + c.statement;
+        std::filesystem::create_directories(dir);
+        for (const char* name : {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"})
+            std::filesystem::copy_file(folder.Path() / name, dir / name);
+        const std::string fileName = folder / "export.cfg";
+        const ProcessResult exported = RunTaper({"export-setbfree", "--dir", dir.string(), "-o", fileName});
+        ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
+
+        const std::string output = StartupOutput({"-c", fileName});
+        EXPECT_NE(output.find("All systems go"), std::string::npos) << output;
+        EXPECT_EQ(output.find("other.cfg"), std::string::npos) << output;
+        EXPECT_EQ(Complaints(output, fileName), std::vector<std::string>{});
+        std::filesystem::remove_all(base + "/" + below.substr(0, below.find('/')));
+    }
+}
+
 // A key sounds its wires' tone wheels; each wheel's partial, measured
 // against a run with every gain 1, has the exported gain (the sum of its
 // wires' gains over their number where wires of a key share a wheel).

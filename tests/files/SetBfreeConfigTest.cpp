@@ -10,6 +10,7 @@
 #include "calc/TaperTableView.h"
 #include "core/CellTable.h"
 #include "core/TableLayout.h"
+#include "core/Utf8.h"
 #include "files/FilesTestSupport.h"
 #include "files/SetBfreeConfig.h"
 
@@ -182,6 +183,70 @@ TEST(SetBfreeConfig, NoNameBreaksOutOfTheHeadersComments)
         EXPECT_EQ(line.find('\r'), std::string::npos);
     }
     EXPECT_EQ(EntryLines(text).size(), 7u);
+}
+
+// setBfree reads 2,047 bytes of a line and takes what is left of a longer
+// one as a line of its own: a header line longer than that would let a name
+// make a statement. Every header line stays within 200 bytes of UTF-8,
+// without control characters, whatever the names hold.
+TEST(SetBfreeConfig, HeaderLinesAreShortUtf8WithoutControlCharacters)
+{
+    std::string clef;
+    for (int i = 0; i < 100; ++i)
+        clef += "\xF0\x9D\x84\x9E";  // U+1D11E, four bytes
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i)
+        umlauts += "\xC3\xBC";
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string shown;  // how the header shows the folder, when checked
+    } cases[] = {
+        {"no UTF-8, then a line feed and a statement", std::string(2048, '\x80') + "\nconfig.read=/some/other.cfg", ""},
+        {"no UTF-8, then a statement", std::string(2048, '\x80') + "osc.taper.k5.b3.t20=0.99", ""},
+        {"a long word of four-byte characters", "/" + clef, ""},
+        {"a long name of two-byte characters with spaces", umlauts + " " + umlauts, ""},
+        {"stray bytes and control characters", "/a\x80" "b\x01" "c\xC3\xA4" "d\xC2\x85" "e\x7F" "f\xC3", "/a?b?c\xC3\xA4" "d?e?f?"},
+    };
+    const SmallTaper taper = MappingTable();
+    std::vector<std::string> entries;  // the lines setBfree takes as statements
+    for (const std::string& line : EntryLines(taper.Config(SetBfreeManuals::Lower).Text))
+        if (line[0] != '#')
+            entries.push_back(line);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBfreeSource source;
+        source.Program = "zr7-taper";
+        source.SetName = "1955";
+        source.Folder = c.folder;
+        source.FileNames = {c.folder, "WiringData.csv"};
+        source.FileName = c.folder;
+        const std::string text = taper.Config(SetBfreeManuals::Lower, kSet1955, source).Text;
+        std::vector<std::string> statements;
+        std::string header;
+        for (const std::string& line : testing::Lines(text)) {
+            EXPECT_LE(line.size(), 200u);
+            for (size_t at = 0; at < line.size();) {
+                char32_t character = 0;
+                const size_t length = NextUtf8(line, at, character);
+                if (length == 0) {
+                    ADD_FAILURE() << "no UTF-8 at byte " << at << " of " << line;
+                    break;
+                }
+                EXPECT_FALSE(character < 0x20 || (character >= 0x7F && character <= 0x9F)) << line;
+                at += length;
+            }
+            if (!line.empty() && line[0] != '#')
+                statements.push_back(line);
+            else if (!line.empty())
+                header += line.substr(line.size() > 1 ? 2 : 1) + " ";
+        }
+        EXPECT_EQ(statements, entries);
+        if (!c.shown.empty()) {
+            EXPECT_NE(header.find("Folder: " + c.shown + " Files: " + c.shown + ", WiringData.csv "), std::string::npos)
+                << header;
+        }
+    }
 }
 
 TEST(SetBfreeConfig, NoteCountsTheEntriesLeftAsComments)
