@@ -141,6 +141,11 @@ void AddHeader(std::string& text, const SetBfreeSource& source, const SetBfreeCo
         AddComment(text, "setBfree has tone wheels 1 to 91 only (\"Terminal numbers must be 1--91\"), so the "
                          "entries of higher TGs stay comments.");
     }
+    if (config.NegativeSilenced > 0) {
+        AddComment(text, "");
+        AddComment(text, "setBfree takes a negative gain as the wire's phase inverted, so the entries of a negative "
+                         "taper level have the gain 0, a silent wire.");
+    }
 }
 
 }  // namespace
@@ -149,8 +154,10 @@ SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, con
 {
     SetBfreeConfig config;
     for (const SetBfreeEntry& entry : entries) {
-        if (entry.Refusal == SetBfreeRefusal::None)
+        if (entry.Refusal == SetBfreeRefusal::None) {
             ++config.Lines;
+            config.NegativeSilenced += entry.NegativeLevel ? 1 : 0;
+        }
         else if (entry.Refusal == SetBfreeRefusal::NoSuchWheel)
             ++config.WheelRefused;
         else
@@ -178,6 +185,10 @@ std::string SetBfreeRefusalNote(const SetBfreeConfig& config)
     if (config.WheelRefused > 0)
         note += (note.empty() ? "" : "; ") + EntryCount(config.WheelRefused) +
                 " left as comments, since setBfree has no tone wheel above 91";
+    if (config.NegativeSilenced > 0)
+        note += (note.empty() ? "" : "; ") + EntryCount(config.NegativeSilenced) +
+                " of a negative taper level written with the gain 0, a silent wire, since setBfree plays a "
+                "negative gain with the phase inverted";
     return note;
 }
 

@@ -19,12 +19,14 @@ struct SetBfreeSource {
 };
 
 // A setBfree configuration file: its text, and how many entries it holds as
-// lines and how many as comments because setBfree would refuse them.
+// lines, how many as comments because setBfree would refuse them, and how
+// many of its lines are silent because their level was negative.
 struct SetBfreeConfig {
     std::string Text;
     int Lines = 0;
     int KeyOrBusRefused = 0;
     int WheelRefused = 0;
+    int NegativeSilenced = 0;
 
     int Refused() const { return KeyOrBusRefused + WheelRefused; }
 };
@@ -35,7 +37,7 @@ struct SetBfreeConfig {
 // "osc.taper.k<key>.b<bus>.t<wheel>=<gain>" per entry, the gain with six
 // decimals and a full stop whatever the locale, as setBfree reads it with
 // "%lf" in the C locale. An entry setBfree would refuse is written as a
-// comment line. Lines end in LF. No line is longer than 200 bytes, far
+// comment line, one of a negative level with the gain 0. Lines end in LF. No line is longer than 200 bytes, far
 // from the 2,047 that setBfree reads of a line, so that no name in the
 // header can break out of its comment line: a name's bytes that are no
 // UTF-8 and its control characters become "?", a name longer than 256 bytes
@@ -43,8 +45,9 @@ struct SetBfreeConfig {
 // a character starts.
 SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, const SetBfreeSource& source);
 
-// What the user is told about the entries left as comments, without a final
-// full stop; the empty text when there are none.
+// What the user is told about the entries left as comments and the lines
+// written silent, without a final full stop; the empty text when there are
+// none.
 std::string SetBfreeRefusalNote(const SetBfreeConfig& config);
 
 }  // namespace zr7

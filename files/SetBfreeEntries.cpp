@@ -39,7 +39,8 @@ void AddKeyboard(const TaperTableView& taper, int set, int firstDrawbar, int dra
             entry.Key = firstKey + key;
             entry.Bus = firstBus + place;
             entry.Wheel = wire.Tg();
-            entry.Gain = wire.Level(set) / kFullTaperLevel;
+            entry.NegativeLevel = wire.Level(set) < 0;
+            entry.Gain = entry.NegativeLevel ? 0 : wire.Level(set) / kFullTaperLevel;
             entry.Refusal = RefusalOf(entry);
             entries.push_back(entry);
         }

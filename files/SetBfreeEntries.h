@@ -39,15 +39,19 @@ struct SetBfreeEntry {
     int Key = 0;
     int Bus = 0;
     int32_t Wheel = 0;  // the wire's TG
-    double Gain = 0;    // the wire's taper level / 255
+    double Gain = 0;    // the wire's taper level / 255, 0 for a negative level
     SetBfreeRefusal Refusal = SetBfreeRefusal::None;
+    // The level was negative: setBfree would take a negative gain as the
+    // wire's phase inverted, so the wire is written silent.
+    bool NegativeLevel = false;
 };
 
 // The entries of a set's taper levels: the chosen manuals' drawbars 0 to 8
 // at keys 0 to 60 (the upper manual first), then the pedal drawbar at keys
 // 0 to 31; key by key, and by bus within a key. A wire without a TG, or one
 // beyond the table's last row, gives no entry. Entries setBfree would refuse
-// are kept, marked with the reason.
+// are kept, marked with the reason; those of a negative level get the gain 0
+// and are marked too.
 std::vector<SetBfreeEntry> SetBfreeEntries(const TaperTableView& taper, int set, SetBfreeManuals manuals);
 
 }  // namespace zr7

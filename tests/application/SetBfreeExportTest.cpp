@@ -79,6 +79,21 @@ TEST_F(ExportForSetBfreeChoice, WritesTheWindowsSetAndTellsWhatIsLeftAsComments)
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+TEST_F(ExportForSetBfreeChoice, TellsOfTheWiresWrittenSilentForANegativeLevel)
+{
+    state.TaperTable.SetCell(SetColumn(kTestSet), TaperRow(2, 1), "-51");
+    state.SelectedSet = kTestSet;
+    choice = folder / "organ.cfg";
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()),
+              "Set Test exported for setBfree to organ.cfg; 2 entries left as comments, since setBfree refuses "
+              "key 0 and bus 0: key 0 keeps setBfree's own taper, and the upper 16' is silent on keys 1 to 60; "
+              "2 entries of a negative taper level written with the gain 0, a silent wire, since setBfree plays a "
+              "negative gain with the phase inverted");
+    const std::string text = ReadBytes(folder / "organ.cfg");
+    EXPECT_NE(text.find("\nosc.taper.k1.b2.t26=0.000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nosc.taper.k65.b11.t26=0.000000\n"), std::string::npos) << text;
+}
+
 TEST_F(ExportForSetBfreeChoice, AFileThatCannotBeWrittenIsAnError)
 {
     WriteBytes(folder / "organ.cfg", "old");

@@ -115,6 +115,32 @@ TEST_F(SetBfreeExport, ALocaleWithADecimalCommaStillWritesFullStops)
         EXPECT_TRUE(std::regex_match(line, entry)) << line;
 }
 
+// A negative taper level would be a wire of inverted phase in setBfree: it
+// is written with the gain 0, and stderr counts those lines.
+TEST_F(SetBfreeExport, NegativeLevelsAreWrittenSilentAndCounted)
+{
+    // TG 14's level in the Test set made negative: its wires' taper levels follow.
+    std::string levels = ReadBytes(folder / "GeneratorLevels.csv");
+    const std::string tg14 = "\n14,12,1,12,12,12,12,20\r";
+    ASSERT_NE(levels.find(tg14), std::string::npos);
+    levels.replace(levels.find(tg14), tg14.size(), "\n14,12,1,12,12,12,12,-20\r");
+    WriteBytes(folder / "GeneratorLevels.csv", levels);
+    const ProcessResult result = RunTaper({"export-setbfree", "--dir", Dir(), "--set", "test", "--manuals", "lower"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "zr7-taper: setBfree-test.cfg: 4 entries of a negative taper level written with the gain "
+                          "0, a silent wire, since setBfree plays a negative gain with the phase inverted\n");
+    const std::vector<std::string> lines = SetBfreeLines(ReadBytes(folder / "setBfree-test.cfg"));
+    std::vector<std::string> silent;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("=-"), std::string::npos) << line;
+        if (line.find(".t14=") != std::string::npos)
+            silent.push_back(line);
+    }
+    // Wires 1, 13 and 129 of the manual and 589 of the pedal.
+    EXPECT_EQ(silent, (std::vector<std::string>{"osc.taper.k65.b9.t14=0.000000", "osc.taper.k65.b11.t14=0.000000",
+                                                "osc.taper.k77.b9.t14=0.000000", "osc.taper.k141.b18.t14=0.000000"}));
+}
+
 TEST_F(SetBfreeExport, AFileThatCannotBeWrittenIsAnErrorOfItsOwn)
 {
     const std::string out = folder / "missing/x.cfg";

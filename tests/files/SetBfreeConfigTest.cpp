@@ -121,9 +121,13 @@ TEST(SetBfreeConfig, GainIsTheSetsLevelOver255WithSixDecimals)
     taper.Wire(2, 3, "22", "2147483647", kTestSet);
     taper.Wire(2, 4, "23", "$FF", kTestSet);  // hexadecimal, as the taper files read it
     taper.Table().SetCell(SetColumn(kSet1955), TaperRow(2, 1), "1");
-    EXPECT_EQ(EntryLines(taper.Config(SetBfreeManuals::Upper, kTestSet).Text),
-              (std::vector<std::string>{"osc.taper.k1.b2.t20=1.568627", "osc.taper.k2.b2.t21=-0.156863",
+    // A negative level would be a wire of inverted phase: it is written silent.
+    const SetBfreeConfig test = taper.Config(SetBfreeManuals::Upper, kTestSet);
+    EXPECT_EQ(EntryLines(test.Text),
+              (std::vector<std::string>{"osc.taper.k1.b2.t20=1.568627", "osc.taper.k2.b2.t21=0.000000",
                                         "osc.taper.k3.b2.t22=8421504.498039", "osc.taper.k4.b2.t23=1.000000"}));
+    EXPECT_EQ(test.NegativeSilenced, 1);
+    EXPECT_NE(test.Text.find("# setBfree takes a negative gain as the wire's phase inverted"), std::string::npos);
     EXPECT_EQ(EntryLines(taper.Config(SetBfreeManuals::Upper, kSet1955).Text).front(),
               "osc.taper.k1.b2.t20=0.003922");
 }
@@ -260,6 +264,11 @@ TEST(SetBfreeConfig, NoteCountsTheEntriesLeftAsComments)
     config.KeyOrBusRefused = 0;
     config.WheelRefused = 1;
     EXPECT_EQ(SetBfreeRefusalNote(config), "1 entry left as comments, since setBfree has no tone wheel above 91");
+    config.NegativeSilenced = 3;
+    EXPECT_EQ(SetBfreeRefusalNote(config),
+              "1 entry left as comments, since setBfree has no tone wheel above 91; 3 entries of a negative taper "
+              "level written with the gain 0, a silent wire, since setBfree plays a negative gain with the phase "
+              "inverted");
 }
 
 }  // namespace
