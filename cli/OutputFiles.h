@@ -13,7 +13,8 @@ namespace zr7 {
 // stream when committed. Any other file is replaced as a whole, and its
 // temporary file is made at once, so that a command writing several files
 // can make sure that all can be created before it changes any. Errors name
-// the file.
+// the file; those of standard output that only number the system's error
+// carry its reason too.
 class OutputFile {
 public:
     OutputFile(const std::string& fileName, WriteErrors errors);
@@ -25,6 +26,10 @@ public:
     void Commit(std::string_view bytes);
 
 private:
+    // Standard output's errors of the kind "E/A-Fehler 32" carry the
+    // system's reason: "E/A-Fehler 32 (Broken pipe).".
+    void WriteStream(std::string_view bytes) const;
+
     std::string fileName_;
     std::unique_ptr<ReplacingFile> replacing_;  // none for a stream
 };

@@ -10,6 +10,20 @@
 
 namespace zr7 {
 
+namespace {
+
+// "E/A-Fehler %d" for an error number.
+std::string OtherIoErrorText(int errorNumber)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, errorNumber).ptr;
+    std::string text = kOtherIoError;
+    text.replace(text.find("%d"), 2, std::string(digits, end));
+    return text;
+}
+
+}  // namespace
+
 std::string IoErrorText(int errorNumber, const std::string& fileName)
 {
     switch (errorNumber) {
@@ -33,14 +47,17 @@ std::string IoErrorText(int errorNumber, const std::string& fileName)
     case EDQUOT:
     case EFBIG:
         return kDiskFull;
-    default: {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, errorNumber).ptr;
-        std::string text = kOtherIoError;
-        text.replace(text.find("%d"), 2, std::string(digits, end));
+    default:
+        return OtherIoErrorText(errorNumber);
+    }
+}
+
+std::string IoErrorTextWithReason(int errorNumber, const std::string& fileName)
+{
+    const std::string text = IoErrorText(errorNumber, fileName);
+    if (text != OtherIoErrorText(errorNumber))
         return text;
-    }
-    }
+    return text + " (" + SystemErrorText(errorNumber) + ").";
 }
 
 std::string SystemErrorText(int errorNumber)

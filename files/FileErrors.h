@@ -18,6 +18,10 @@ inline constexpr const char* kCannotCreate = "Datei \"%s\" kann nicht erstellt w
 // line by line or record by record; fileName fills the invalid-name text.
 std::string IoErrorText(int errorNumber, const std::string& fileName);
 
+// The same, with the system's reason after a text that names the error by
+// its number alone, and a full stop: "E/A-Fehler 32 (Broken pipe).".
+std::string IoErrorTextWithReason(int errorNumber, const std::string& fileName);
+
 // The operating system's text for an error number.
 std::string SystemErrorText(int errorNumber);
 

@@ -43,7 +43,7 @@ bool IsStreamMode(mode_t mode)
 
 [[noreturn]] void Fail(const std::string& fileName, int errorNumber)
 {
-    throw DesignerError(IoErrorText(errorNumber, fileName));
+    throw StreamWriteError(IoErrorText(errorNumber, fileName), errorNumber);
 }
 
 // Writes all bytes; a descriptor that another program left non-blocking is
@@ -71,6 +71,11 @@ int WriteAll(int fd, std::string_view bytes)
 }
 
 }  // namespace
+
+bool IsStandardOutput(const std::string& fileName)
+{
+    return GivenDescriptor(fileName) == STDOUT_FILENO;
+}
 
 bool IsStreamTarget(const std::string& fileName)
 {

@@ -131,6 +131,35 @@ TEST_F(TaperFolder, StandardOutputAndPipesAreWrittenAsStreams)
     EXPECT_FALSE(fs::exists(folder.Path() / "-")) << "\"-\" is no file name";
 }
 
+// Standard output that fails says why after the error's number: closed
+// before the start (EBADF), or a pipe whose reader has gone (EPIPE, with
+// SIGPIPE ignored, as a build system may run the tool). Another stream, and
+// an error of a text of its own, read as before.
+TEST_F(TaperFolder, StandardOutputErrorsCarryTheSystemsReason)
+{
+    // fd 5 is a pipe without a reader: the FIFO is opened for reading and
+    // writing, so that opening it for writing does not wait, then closed.
+    const std::string closedPipe =
+        "trap '' PIPE; mkfifo closed.fifo; exec 4<>closed.fifo; exec 5>closed.fifo; exec 4<&-; ";
+    const struct {
+        std::string script;
+        std::string err;
+    } cases[] = {
+        {"\"$TAPER\" save 1961 -o - >&-", "zr7-taper: -: E/A-Fehler 9 (Bad file descriptor).\n"},
+        {"\"$TAPER\" export-setbfree -o /dev/stdout >&-", "zr7-taper: /dev/stdout: E/A-Fehler 9 (Bad file descriptor).\n"},
+        {closedPipe + "\"$TAPER\" save 1961 -o - >&5", "zr7-taper: -: E/A-Fehler 32 (Broken pipe).\n"},
+        {closedPipe + "\"$TAPER\" save 1961 -o /dev/fd/5", "zr7-taper: /dev/fd/5: E/A-Fehler 32.\n"},
+        {"\"$TAPER\" save 1961 -o - >/dev/full", "zr7-taper: -: Zu wenig Speicherplatz.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ::unlink((folder / "closed.fifo").c_str());
+        const ProcessResult result = RunTaperScript(c.script, {"LC_ALL=C"}, Dir());
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, c.err);
+    }
+}
+
 // A named pipe in place of a table is read once its writer has written it,
 // however late the writer comes.
 TEST_F(TaperFolder, APipeIsReadOnceItsLateWriterHasWritten)
