@@ -56,7 +56,8 @@ ExportedFile WriteExport(const ExportFormat& format, const ExportJob& job,
     return file;
 }
 
-std::optional<std::string> ExportWindowSet(DesignerState& state, const ExportFormat& format)
+std::optional<std::string> ExportWindowSet(DesignerState& state, const ExportFormat& format,
+                                           const ExportSettings& settings)
 {
     const int set = state.SelectedSet >= 0 && state.SelectedSet < kSetCount ? state.SelectedSet : kSet1955;
     FileDialog& dialog = state.ExportDialog;
@@ -66,7 +67,7 @@ std::optional<std::string> ExportWindowSet(DesignerState& state, const ExportFor
     dialog.FileName = format.FileName(set);
     if (!dialog.Execute())
         return std::nullopt;
-    const ExportedFile file = WriteExport(format, {state, set, {}, DesignerProgramName(), dialog.FileName});
+    const ExportedFile file = WriteExport(format, {state, set, settings, DesignerProgramName(), dialog.FileName});
     const std::string note = "Set " + ExportSetName(set) + " " + format.Exported + " to " +
                              std::filesystem::path(dialog.FileName).filename().string();
     return file.Note.empty() ? note : note + "; " + file.Note;

@@ -105,11 +105,12 @@ ExportedFile WriteExport(const ExportFormat& format, const ExportJob& job,
 // The window's export: the export dialog gets the format's title, filter,
 // default extension and the proposed name of the window's set
 // (SelectedSet); when the user picks a file, that set is exported to it
-// with every option at its default. Returns the note for the status bar,
-// which names the set, the file and what the export's own note tells;
-// none when the user cancelled. A file that cannot be written fails as
+// with the options chosen, the others at their defaults. Returns the note
+// for the status bar, which names the set, the file and what the export's
+// own note tells; none when the user cancelled. A file that cannot be written fails as
 // WriteExport does and leaves an existing one as it was.
-std::optional<std::string> ExportWindowSet(DesignerState& state, const ExportFormat& format);
+std::optional<std::string> ExportWindowSet(DesignerState& state, const ExportFormat& format,
+                                           const ExportSettings& settings = {});
 
 // The name of the designer with its version, as its exports name it.
 std::string DesignerProgramName();
