@@ -8,10 +8,13 @@
 #
 #   bench/startup.sh BUILD_DIR [WIRES] [RUNS]
 #
+# The designer starts with its listening panel shown, as at a first start,
+# and once more with it hidden, from settings of its own.
+#
 # Prints the medians of the CPU time of the whole process (user and system,
 # from exec to exit), of the wall time and of the peak memory, then the
-# designer's CPU time against the one-label window's and the CPU time the
-# WIRES wires add to the sample's. The platform is $QT_QPA_PLATFORM,
+# designer's CPU time against the one-label window's, the panel's share and
+# the CPU time the WIRES wires add to the sample's. The platform is $QT_QPA_PLATFORM,
 # offscreen when unset; bench/x11.sh runs this under Xvfb on xcb, where the
 # X server's own work is not counted.
 set -euo pipefail
@@ -31,6 +34,10 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Settings of the runs' own: the panel shown (none kept yet), or hidden.
+export XDG_CONFIG_HOME="$work/config-shown"
+mkdir -p "$work/config-hidden/zr7-tapering-designer" "$XDG_CONFIG_HOME"
+printf '[General]\npanel=hidden\n' >"$work/config-hidden/zr7-tapering-designer/listen.ini"
 for folder in samples big; do
     mkdir "$work/$folder"
     cp "$examples/GeneratorLevels.csv" "$examples/ZR75_tapering.ini" "$work/$folder/"
@@ -41,8 +48,8 @@ awk -v wires="$wires" 'NR == 1 { print; next } { line[n++] = $0 }
 
 # One run in a folder: CPU µs, peak KB and wall µs on one line.
 run_once() {
-    local program=$1 folder=$2
-    if ! (cd "$work/$folder" && ZR7_EXIT_AFTER_FIRST_FRAME=1 "$measure" "$program" \
+    local program=$1 folder=$2 config=${3:-$XDG_CONFIG_HOME}
+    if ! (cd "$work/$folder" && XDG_CONFIG_HOME=$config ZR7_EXIT_AFTER_FIRST_FRAME=1 "$measure" "$program" \
         >"$work/measured" 2>"$work/errors"); then
         echo "failed: $program" >&2
         cat "$work/errors" >&2
@@ -58,8 +65,10 @@ run_once "$label" samples >/dev/null
 : >"$work/designer.runs"
 : >"$work/big.runs"
 : >"$work/label.runs"
+: >"$work/hidden.runs"
 for ((i = 1; i <= runs; i++)); do
     run_once "$designer" samples >>"$work/designer.runs"
+    run_once "$designer" samples "$work/config-hidden" >>"$work/hidden.runs"
     run_once "$designer" big >>"$work/big.runs"
     run_once "$label" samples >>"$work/label.runs"
 done
@@ -74,11 +83,14 @@ report() {
 }
 echo "$QT_QPA_PLATFORM, $runs runs each, medians:"
 report "designer, 640 wires" "$work/designer.runs"
+report "designer, panel hidden" "$work/hidden.runs"
 report "designer, $wires wires" "$work/big.runs"
 report "window with one label" "$work/label.runs"
 read -r designer_cpu <"$work/designer, 640 wires.cpu"
 read -r big_cpu <"$work/designer, $wires wires.cpu"
 read -r label_cpu <"$work/window with one label.cpu"
-awk -v d="$designer_cpu" -v l="$label_cpu" -v b="$big_cpu" -v w="$wires" 'BEGIN {
+read -r hidden_cpu <"$work/designer, panel hidden.cpu"
+awk -v d="$designer_cpu" -v l="$label_cpu" -v b="$big_cpu" -v w="$wires" -v h="$hidden_cpu" 'BEGIN {
     printf "designer / window with one label (CPU): %.2f\n", d / l
+    printf "panel shown / hidden (CPU): %.3f\n", d / h
     printf "%d wires add %.1f ms of CPU to the 640 of the samples\n", w, b - d }'
