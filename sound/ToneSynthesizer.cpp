@@ -33,7 +33,17 @@ void ToneSynthesizer::SetVoices(const VoiceTable* voices)
         }
     }
     voices_ = voices;
-    StartGlide();
+    // The steady levels of the keys fully on, from the new voices.
+    steadyLevel_.fill(0);
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyState& state = keys_[Index(key)];
+        if (!state.Held || state.Fading)
+            continue;
+        const KeyVoice& voice = voices_->Keys[Index(key)];
+        for (int i = 0; i < voice.TgCount; ++i)
+            steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
+    }
+    GlideToSteady();
 }
 
 void ToneSynthesizer::Press(int key)
@@ -54,7 +64,9 @@ void ToneSynthesizer::Release(int key)
     KeyState& state = keys_[Index(key)];
     state.Held = false;
     // A key on its attack turns back from where it is; a key fully on leaves
-    // the steady levels for the release.
+    // the steady levels for the release. During a glide the levels hold the
+    // part of the old voice that the glide has not yet taken away: the key
+    // takes its new voice out, and the rest glides away with the others.
     if (!state.Fading) {
         AddSteadyKey(key, -1);
         StartFading(key);
@@ -72,8 +84,9 @@ void ToneSynthesizer::Render(float* out, int frames)
     while (frames > 0) {
         const int count = FramesToNextChange(frames);
         RenderFrames(out, count);
-        AdvanceFading(count);
+        // The glide first: a key whose attack ends here may start a new one.
         AdvanceGlide(count);
+        AdvanceFading(count);
         out += count;
         frames -= count;
     }
@@ -94,25 +107,38 @@ void ToneSynthesizer::AddSteadyKey(int key, double sign)
     }
 }
 
+// A key at the end of its attack joins the steady levels: the bank takes
+// over the levels it faded in with, and glides from there to those of the
+// voices in use when the table changed during the attack.
+void ToneSynthesizer::JoinSteady(int key)
+{
+    const KeyVoice& faded = keys_[Index(key)].Voice;
+    if (voices_ == nullptr || faded == voices_->Keys[Index(key)]) {
+        AddSteadyKey(key, 1);
+        return;
+    }
+    for (int i = 0; i < faded.TgCount; ++i) {
+        const int tg = faded.Tgs[Index(i)];
+        bank_.SetLevel(tg, bank_.Level(tg) + faded.Amplitudes[Index(i)]);
+    }
+    const KeyVoice& voice = voices_->Keys[Index(key)];
+    for (int i = 0; i < voice.TgCount; ++i)
+        steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
+    GlideToSteady();
+}
+
 void ToneSynthesizer::StartFading(int key)
 {
-    keys_[Index(key)].Fading = true;
+    KeyState& state = keys_[Index(key)];
+    state.Fading = true;
+    state.Voice = voices_ != nullptr ? voices_->Keys[Index(key)] : KeyVoice{};
     fading_[Index(fadingCount_++)] = key;
 }
 
-// The steady levels of the keys fully on, from the voices in use; the bank
-// moves to them over kGlideFrames.
-void ToneSynthesizer::StartGlide()
+// The bank moves from the levels it has to the steady levels in a straight
+// line over kGlideFrames; a glide under way starts again from where it is.
+void ToneSynthesizer::GlideToSteady()
 {
-    steadyLevel_.fill(0);
-    for (int key = 0; key < kKeyCount; ++key) {
-        const KeyState& state = keys_[Index(key)];
-        if (!state.Held || state.Fading)
-            continue;
-        const KeyVoice& voice = voices_->Keys[Index(key)];
-        for (int i = 0; i < voice.TgCount; ++i)
-            steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
-    }
     bool changed = false;
     for (int tg = 1; tg <= kTgCount; ++tg) {
         const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / kGlideFrames;
@@ -138,7 +164,7 @@ int ToneSynthesizer::FramesToNextChange(int frames) const
 
 void ToneSynthesizer::RenderFrames(float* out, int frames)
 {
-    if (fadingCount_ == 0 || voices_ == nullptr) {
+    if (fadingCount_ == 0) {
         if (glideLeft_ > 0)
             bank_.RenderGliding(out, frames);
         else
@@ -157,7 +183,7 @@ void ToneSynthesizer::RenderFrames(float* out, int frames)
             const int key = fading_[Index(i)];
             const KeyState& state = keys_[Index(key)];
             const int position = state.Held ? state.Position + frame + 1 : state.Position - frame - 1;
-            const KeyVoice& voice = voices_->Keys[Index(key)];
+            const KeyVoice& voice = state.Voice;
             double keySum = 0;
             for (int t = 0; t < voice.TgCount; ++t)
                 keySum += voice.Amplitudes[Index(t)] * bank_.Sine(voice.Tgs[Index(t)]);
@@ -178,7 +204,7 @@ void ToneSynthesizer::AdvanceFading(int frames)
         state.Position += state.Held ? frames : -frames;
         if (state.Held && state.Position == kEnvelopeFrames) {
             state.Fading = false;
-            AddSteadyKey(key, 1);
+            JoinSteady(key);
         } else if (!state.Held && state.Position == 0) {
             state.Fading = false;
         } else {

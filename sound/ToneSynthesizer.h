@@ -38,8 +38,11 @@ public:
 
     // The voices to play from the next frame on, kept by address: the table
     // must stay as it is until the next SetVoices. Held keys glide to their
-    // new levels; TGs whose frequency changed go on from the phase they
-    // have. Before the first call, nothing sounds.
+    // new levels; a key on its attack finishes it at the levels it began
+    // with and glides to the new ones from there, and a key on its release
+    // fades out at its levels, so that no level ever jumps. TGs whose
+    // frequency changed go on from the phase they have. Before the first
+    // call, nothing sounds.
     void SetVoices(const VoiceTable* voices);
 
     // A key 0 to kKeyCount - 1 begins its attack (or turns back from its
@@ -60,14 +63,18 @@ private:
         // On the raised cosine: 0 silent, kEnvelopeFrames fully on.
         int Position = 0;
         bool Fading = false;  // in the list of keys on their attack or release
+        // What the key sounds while it fades: its voice when the fade began,
+        // a copy, since the voice table may change or be rewritten before
+        // the fade ends.
+        KeyVoice Voice;
     };
 
     void AddSteadyKey(int key, double sign);
+    void JoinSteady(int key);
     void StartFading(int key);
-    void StartGlide();
+    void GlideToSteady();
     int FramesToNextChange(int frames) const;
     void RenderFrames(float* out, int frames);
-    void AddFadingKeys(float* out, int frames);
     void AdvanceFading(int frames);
     void AdvanceGlide(int frames);
 

@@ -172,6 +172,83 @@ TEST(ToneSynthesizer, KeysComeAndGoWithoutClicksOrAllocation)
         ASSERT_LT(std::abs(samples[i]), 1e-6) << i;
 }
 
+// The largest step from one sample to the next that a steady note of the
+// table's key can make: its sines' steps, 2·sin(ω/2) each at its
+// amplitude, all at their largest together.
+double SteadyJumpBound(const VoiceTable& voices, int key)
+{
+    const KeyVoice& voice = voices.Keys[static_cast<size_t>(key)];
+    double bound = 0;
+    for (int i = 0; i < voice.TgCount; ++i) {
+        const double hz = voices.Frequencies[static_cast<size_t>(voice.Tgs[static_cast<size_t>(i)])];
+        bound += std::abs(voice.Amplitudes[static_cast<size_t>(i)]) * 2 * std::sin(std::numbers::pi * hz / kSampleRate);
+    }
+    return bound;
+}
+
+double LargestJump(const std::vector<float>& samples)
+{
+    double largest = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        largest = std::max(largest, std::abs(static_cast<double>(samples[i]) - samples[i - 1]));
+    return largest;
+}
+
+// A registration change, either way, at every frame of a key's attack and
+// of its release: the sound never steps from one sample to the next by more
+// than a steady note of the louder registration can, where a change taken
+// without a glide steps by the whole difference. A key changed on its
+// attack ends up sounding the new registration; one changed on its release
+// fades out.
+TEST(ToneSynthesizer, ATableChangeDuringAnAttackOrReleaseGlides)
+{
+    const ChordFixture chord;
+    const VoiceTable soft = Build(chord.taper, "008000000");
+    const VoiceTable full = Build(chord.taper, "888888888");
+    constexpr int kKey = 24;
+    const double bound = std::max(SteadyJumpBound(soft, kKey), SteadyJumpBound(full, kKey));
+    constexpr int kFade = ToneSynthesizer::kEnvelopeFrames;
+    constexpr int kAfter = kFade + 2 * ToneSynthesizer::kGlideFrames + 200;
+
+    const struct {
+        const char* name;
+        const VoiceTable* from;
+        const VoiceTable* to;
+    } changes[] = {{"to all drawbars", &soft, &full}, {"to the 8' alone", &full, &soft}};
+    for (const auto& change : changes) {
+        ToneSynthesizer alone;
+        alone.SetVoices(change.to);
+        alone.Press(kKey);
+        const std::vector<float> newOnly = Render(alone, kFade + kAfter);
+
+        for (const bool release : {false, true}) {
+            for (int offset = 0; offset <= kFade; ++offset) {
+                SCOPED_TRACE(std::string(change.name) + (release ? ", release" : ", attack") + ", frame " +
+                             std::to_string(offset));
+                ToneSynthesizer synthesizer;
+                synthesizer.SetVoices(change.from);
+                synthesizer.Press(kKey);
+                std::vector<float> samples;
+                auto render = [&](int frames) {
+                    const size_t done = samples.size();
+                    samples.resize(done + static_cast<size_t>(frames));
+                    synthesizer.Render(samples.data() + done, frames);
+                };
+                if (release) {
+                    render(kFade + 500);
+                    synthesizer.Release(kKey);
+                }
+                render(offset);
+                synthesizer.SetVoices(change.to);
+                render(kAfter);
+                ASSERT_LE(LargestJump(samples), bound);
+                for (size_t i = samples.size() - 100; i < samples.size(); ++i)
+                    ASSERT_NEAR(samples[i], release ? 0.0f : newOnly[i], 1e-5f) << "frame " << i;
+            }
+        }
+    }
+}
+
 // A held key moves to the levels of a new voice table, and to new
 // frequencies with a new tuning, at the next block.
 TEST(ToneSynthesizer, HeldKeysTakeANewVoiceTable)
