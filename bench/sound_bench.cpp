@@ -39,7 +39,7 @@ struct SampleTaper {
 void CountRealTime(benchmark::State& bench, int64_t frames)
 {
     bench.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(frames) / zr7::kSampleRate, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(frames) / zr7::kDefaultSampleRate, benchmark::Counter::kIsRate);
 }
 
 // All 61 keys held with all nine drawbars out, in blocks of an audio
@@ -114,7 +114,7 @@ void BM_RenderDefaultRun(benchmark::State& bench, zr7::SoundFileFormat format)
     zr7::KeyRun run;
     run.Keys = zr7::AllKeys();
     for (auto _ : bench) {
-        zr7::SoundFileEncoder encoder(format, zr7::kSampleRate);
+        zr7::SoundFileEncoder encoder(format, zr7::kDefaultSampleRate);
         zr7::RenderKeyRun(voices, run, [&](const float* samples, int frames) { encoder.Write(samples, frames); });
         benchmark::DoNotOptimize(encoder.Finish().size());
     }

@@ -1,6 +1,7 @@
 #include "sound/LiveSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zr7 {
 
@@ -16,6 +17,7 @@ uint64_t KeyBit(int key)
 }  // namespace
 
 static_assert(kKeyCount <= 64, "the held keys are the bits of one word");
+static_assert(std::atomic<double>::is_always_lock_free);
 
 void LiveSound::SetKeyHeld(int key, bool held)
 {
@@ -32,10 +34,18 @@ void LiveSound::ReleaseAllKeys()
     heldKeys_.store(0, std::memory_order_relaxed);
 }
 
-void LiveSound::StartRun(int noteFrames, int gapFrames)
+bool LiveSound::SetSampleRate(int rate)
 {
-    runNoteFrames_.store(std::max(noteFrames, 1), std::memory_order_relaxed);
-    runGapFrames_.store(std::max(gapFrames, 0), std::memory_order_relaxed);
+    if (!IsSampleRate(rate))
+        return false;
+    sampleRate_.store(rate, std::memory_order_relaxed);
+    return true;
+}
+
+void LiveSound::StartRun(double noteSeconds, double gapSeconds)
+{
+    runNoteSeconds_.store(noteSeconds, std::memory_order_relaxed);
+    runGapSeconds_.store(gapSeconds, std::memory_order_relaxed);
     runCommandIssued_ = ((runCommandIssued_ >> 1) + 1) << 1 | kStartBit;
     runCommand_.store(runCommandIssued_, std::memory_order_release);
 }
@@ -54,6 +64,7 @@ bool LiveSound::RunPlaying() const
 
 void LiveSound::Render(float* out, int frames)
 {
+    TakeSampleRate();
     const VoiceTable* newest = exchange_.TakeNewest();
     if (newest != playing_) {
         synthesizer_.SetVoices(newest);
@@ -68,7 +79,7 @@ void LiveSound::Render(float* out, int frames)
     for (int left = frames; left > 0;) {
         const int runKey = run_.Playing ? RunKeyAt(run_.Position) : -1;
         TakeKeys(held | (runKey >= 0 ? KeyBit(runKey) : 0));
-        const int count = run_.Playing ? std::min(left, FramesToNextRunStep()) : left;
+        const int count = run_.Playing ? static_cast<int>(std::min<int64_t>(left, FramesToNextRunStep())) : left;
         synthesizer_.Render(piece, count);
         AdvanceRun(count);
         piece += count;
@@ -85,6 +96,30 @@ void LiveSound::Render(float* out, int frames)
     volumePlayed_ = volume;
 }
 
+// A new rate: the run goes on from as far through it, in time.
+void LiveSound::TakeSampleRate()
+{
+    const int rate = sampleRate_.load(std::memory_order_relaxed);
+    const int oldRate = synthesizer_.SampleRate();
+    if (rate == oldRate)
+        return;
+    synthesizer_.SetSampleRate(rate);
+    if (run_.Playing) {
+        run_.Position = static_cast<int64_t>(std::llround(static_cast<double>(run_.Position) * rate / oldRate));
+        SetRunFrames();
+        AdvanceRun(0);
+    }
+}
+
+// The note and the gap in frames at the rate played: at least one frame of
+// note, so that every key sounds.
+void LiveSound::SetRunFrames()
+{
+    const int rate = synthesizer_.SampleRate();
+    run_.NoteFrames = std::max<int64_t>(FramesOfSeconds(run_.NoteSeconds, rate), 1);
+    run_.GapFrames = std::max<int64_t>(FramesOfSeconds(run_.GapSeconds, rate), 0);
+}
+
 void LiveSound::TakeRunCommand()
 {
     const uint32_t command = runCommand_.load(std::memory_order_acquire);
@@ -97,8 +132,9 @@ void LiveSound::TakeRunCommand()
         return;
     }
     run_.Position = 0;
-    run_.NoteFrames = runNoteFrames_.load(std::memory_order_relaxed);
-    run_.GapFrames = runGapFrames_.load(std::memory_order_relaxed);
+    run_.NoteSeconds = runNoteSeconds_.load(std::memory_order_relaxed);
+    run_.GapSeconds = runGapSeconds_.load(std::memory_order_relaxed);
+    SetRunFrames();
     run_.Playing = true;
 }
 
@@ -125,11 +161,10 @@ int LiveSound::RunKeyAt(int64_t position) const
     return position % period < run_.NoteFrames ? static_cast<int>(position / period) : -1;
 }
 
-int LiveSound::FramesToNextRunStep() const
+int64_t LiveSound::FramesToNextRunStep() const
 {
     const int64_t offset = run_.Position % (run_.NoteFrames + run_.GapFrames);
-    return static_cast<int>(offset < run_.NoteFrames ? run_.NoteFrames - offset
-                                                     : run_.NoteFrames + run_.GapFrames - offset);
+    return offset < run_.NoteFrames ? run_.NoteFrames - offset : run_.NoteFrames + run_.GapFrames - offset;
 }
 
 void LiveSound::AdvanceRun(int frames)

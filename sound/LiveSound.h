@@ -28,11 +28,19 @@ public:
     // at level 255 just up to full scale.
     void SetVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
 
+    // Any thread, at any time: the rate of the output, kMinSampleRate to
+    // kMaxSampleRate, taken at the next block. False, and nothing changed,
+    // for any other rate. Before the first call the sound is rendered at
+    // kDefaultSampleRate.
+    bool SetSampleRate(int rate);
+    // The rate set last.
+    int SampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+
     // Window's thread: a chromatic run over all keys, lowest first, each
-    // held for noteFrames and then released for gapFrames, from the next
-    // block on; a run already going starts again. StopRun ends it at the
-    // next block. The run's keys sound beside the keys held.
-    void StartRun(int noteFrames, int gapFrames);
+    // held for the note and then released for the gap, from the next block
+    // on; a run already going starts again. StopRun ends it at the next
+    // block. The run's keys sound beside the keys held.
+    void StartRun(double noteSeconds, double gapSeconds);
     void StopRun();
     // Window's thread: whether the run asked for last is still going, and
     // the key it holds now (-1 between two keys and when none is going).
@@ -45,27 +53,33 @@ public:
 private:
     struct Run {
         int64_t Position = 0;  // frames since the run's start
-        int NoteFrames = 0;
-        int GapFrames = 0;
+        double NoteSeconds = 0;
+        double GapSeconds = 0;
+        int64_t NoteFrames = 0;  // at the rate played
+        int64_t GapFrames = 0;
         bool Playing = false;
     };
 
+    void TakeSampleRate();
     void TakeRunCommand();
+    void SetRunFrames();
     void TakeKeys(uint64_t held);
     int RunKeyAt(int64_t position) const;
-    int FramesToNextRunStep() const;
+    int64_t FramesToNextRunStep() const;
     void AdvanceRun(int frames);
 
     VoiceTableExchange exchange_;
     std::atomic<uint64_t> heldKeys_{0};
     std::atomic<float> volume_{1};
 
+    std::atomic<int> sampleRate_{kDefaultSampleRate};
+
     // The last run command: a count of commands shifted left by one, with
-    // the lowest bit set for a start, and the note and gap frames of a
-    // start. The command is written last and read first, so that its frames
-    // are seen with it.
-    std::atomic<int> runNoteFrames_{0};
-    std::atomic<int> runGapFrames_{0};
+    // the lowest bit set for a start, and the note and gap of a start. The
+    // command is written last and read first, so that its lengths are seen
+    // with it.
+    std::atomic<double> runNoteSeconds_{0};
+    std::atomic<double> runGapSeconds_{0};
     std::atomic<uint32_t> runCommand_{0};
     // The audio thread's answers: the last command it has finished (a run
     // that ended or was stopped), and the key the run holds.

@@ -15,10 +15,38 @@ size_t Index(int value)
 
 }  // namespace
 
-ToneSynthesizer::ToneSynthesizer()
+ToneSynthesizer::ToneSynthesizer(int sampleRate)
 {
-    for (int position = 0; position <= kEnvelopeFrames; ++position)
-        envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / kEnvelopeFrames);
+    SetSampleRate(IsSampleRate(sampleRate) ? sampleRate : kDefaultSampleRate);
+}
+
+void ToneSynthesizer::SetSampleRate(int sampleRate)
+{
+    if (!IsSampleRate(sampleRate) || sampleRate == sampleRate_)
+        return;
+    const int oldEnvelopeFrames = envelopeFrames_;
+    sampleRate_ = sampleRate;
+    envelopeFrames_ = static_cast<int>(FramesOfSeconds(kEnvelopeSeconds, sampleRate));
+    glideFrames_ = static_cast<int>(FramesOfSeconds(kGlideSeconds, sampleRate));
+    for (int position = 0; position <= envelopeFrames_; ++position)
+        envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / envelopeFrames_);
+    SetFrequencies();
+
+    // Keys on their attack or release stay as far through it; a glide under
+    // way takes the new glide's length from where it is.
+    for (int i = 0; i < fadingCount_; ++i) {
+        KeyState& state = keys_[Index(fading_[Index(i)])];
+        state.Position = static_cast<int>(std::lround(static_cast<double>(state.Position) * envelopeFrames_ /
+                                                      oldEnvelopeFrames));
+    }
+    if (glideLeft_ > 0)
+        GlideToSteady();
+}
+
+void ToneSynthesizer::SetFrequencies()
+{
+    for (int tg = 1; tg <= kTgCount; ++tg)
+        bank_.SetFrequency(tg, frequencies_[Index(tg)], sampleRate_);
 }
 
 void ToneSynthesizer::SetVoices(const VoiceTable* voices)
@@ -28,7 +56,7 @@ void ToneSynthesizer::SetVoices(const VoiceTable* voices)
     for (int tg = 1; tg <= kTgCount; ++tg) {
         const double frequency = voices->Frequencies[Index(tg)];
         if (frequency != frequencies_[Index(tg)]) {
-            bank_.SetFrequency(tg, frequency, kSampleRate);
+            bank_.SetFrequency(tg, frequency, sampleRate_);
             frequencies_[Index(tg)] = frequency;
         }
     }
@@ -136,16 +164,17 @@ void ToneSynthesizer::StartFading(int key)
 }
 
 // The bank moves from the levels it has to the steady levels in a straight
-// line over kGlideFrames; a glide under way starts again from where it is.
+// line over the glide's frames; a glide under way starts again from where
+// it is.
 void ToneSynthesizer::GlideToSteady()
 {
     bool changed = false;
     for (int tg = 1; tg <= kTgCount; ++tg) {
-        const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / kGlideFrames;
+        const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / glideFrames_;
         bank_.SetLevelStep(tg, step);
         changed = changed || step != 0;
     }
-    glideLeft_ = changed ? kGlideFrames : 0;
+    glideLeft_ = changed ? glideFrames_ : 0;
 }
 
 // The frames up to the end of the glide or of the first attack or release
@@ -157,7 +186,7 @@ int ToneSynthesizer::FramesToNextChange(int frames) const
         count = std::min(count, glideLeft_);
     for (int i = 0; i < fadingCount_; ++i) {
         const KeyState& state = keys_[Index(fading_[Index(i)])];
-        count = std::min(count, state.Held ? kEnvelopeFrames - state.Position : state.Position);
+        count = std::min(count, state.Held ? envelopeFrames_ - state.Position : state.Position);
     }
     return count;
 }
@@ -202,7 +231,7 @@ void ToneSynthesizer::AdvanceFading(int frames)
         const int key = fading_[Index(i)];
         KeyState& state = keys_[Index(key)];
         state.Position += state.Held ? frames : -frames;
-        if (state.Held && state.Position == kEnvelopeFrames) {
+        if (state.Held && state.Position == envelopeFrames_) {
             state.Fading = false;
             JoinSteady(key);
         } else if (!state.Held && state.Position == 0) {

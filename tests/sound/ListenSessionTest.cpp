@@ -74,10 +74,10 @@ struct Designer {
 
 double PartialOf(LiveSound& sound, double hz)
 {
-    std::vector<float> samples(kSampleRate / 10 + 2 * kHalfSecondFrames);
+    std::vector<float> samples(kDefaultSampleRate / 10 + 2 * kHalfSecondFrames);
     for (size_t done = 0; done < samples.size(); done += 256)
         sound.Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
-    return MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
+    return MeasurePartial(samples, kDefaultSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
 }
 
 // Nothing is built before the listener starts; from then on every change of

@@ -97,13 +97,13 @@ TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
         live.PublishVoices();
     };
     const double hz = GearHz(85, 104, 16);
-    std::vector<float> samples(kSampleRate / 10 + 2 * kHalfSecondFrames);
+    std::vector<float> samples(kDefaultSampleRate / 10 + 2 * kHalfSecondFrames);
     auto render = [&] {
         AllocationCount allocations;
         for (size_t done = 0; done < samples.size(); done += 256)
             live.Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
         EXPECT_EQ(allocations.Count(), 0u);
-        return MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
+        return MeasurePartial(samples, kDefaultSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
     };
 
     live.SetKeyHeld(24, true);
@@ -116,6 +116,46 @@ TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
     EXPECT_NEAR(Decibels(render() / kHeadroomGain), Decibels(0.5 * 128 / 255), 0.05);
     live.SetKeyHeld(24, false);
     EXPECT_LT(render(), 1e-6);
+}
+
+// The rate is set from another thread, as a device's thread sets it when
+// its stream opens, and again while a key sounds, as when a JACK server
+// changes its rate: each block after it sounds the key's TG at its
+// frequency for the new rate, without allocating. A rate the sound core
+// cannot render is refused and changes nothing.
+TEST(LiveSound, RendersAtTheRateSetFromAnyThread)
+{
+    TaperFixture taper;
+    taper.SetWire(2, 33, "46", 255);
+    LiveSound live;
+    BuildVoiceTable(TaperTableView(taper.Table()), 0, *RegistrationFromText("008000000"), Tuning::Equal,
+                    live.VoicesToWrite());
+    live.PublishVoices();
+    live.SetKeyHeld(33, true);
+    EXPECT_EQ(live.SampleRate(), kDefaultSampleRate);
+
+    for (const int rate : {44100, 96000, 8000}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz");
+        bool taken = false;
+        std::thread([&] { taken = live.SetSampleRate(rate); }).join();
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(live.SampleRate(), rate);
+        std::vector<float> samples(static_cast<size_t>(rate / 10 + rate));
+        {
+            AllocationCount allocations;
+            for (size_t done = 0; done < samples.size(); done += 256)
+                live.Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
+            EXPECT_EQ(allocations.Count(), 0u);
+        }
+        const Partial a = MeasurePartial(samples, static_cast<size_t>(rate / 10), static_cast<size_t>(rate / 2), 440,
+                                         rate);
+        EXPECT_NEAR(a.Frequency, 440, 0.01);
+        EXPECT_NEAR(Decibels(a.Amplitude / kHeadroomGain), 0, 0.05);
+    }
+    for (const int bad : {0, -48000, 7999, 192001}) {
+        EXPECT_FALSE(live.SetSampleRate(bad)) << bad;
+        EXPECT_EQ(live.SampleRate(), 8000) << bad;
+    }
 }
 
 }  // namespace
