@@ -92,8 +92,10 @@ void LiveSound::Render(float* out, int frames)
     const float volume = volume_.load(std::memory_order_relaxed);
     const float step = (volume - volumePlayed_) / static_cast<float>(frames > 0 ? frames : 1);
     for (int i = 0; i < frames; ++i)
-        out[i] *= static_cast<float>(kHeadroomGain) * (volumePlayed_ + step * static_cast<float>(i + 1));
+        out[i] *= static_cast<float>(kGain) * (volumePlayed_ + step * static_cast<float>(i + 1));
     volumePlayed_ = volume;
+    if (limiter_.Process(out, frames))
+        limiterActions_.fetch_add(1, std::memory_order_relaxed);
 }
 
 // A new rate: the run goes on from as far through it, in time.
@@ -104,6 +106,7 @@ void LiveSound::TakeSampleRate()
     if (rate == oldRate)
         return;
     synthesizer_.SetSampleRate(rate);
+    limiter_.SetSampleRate(rate);
     if (run_.Playing) {
         run_.Position = static_cast<int64_t>(std::llround(static_cast<double>(run_.Position) * rate / oldRate));
         SetRunFrames();

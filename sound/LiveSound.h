@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "sound/Limiter.h"
 #include "sound/ToneSynthesizer.h"
 #include "sound/VoiceTableExchange.h"
 
@@ -13,9 +14,17 @@ namespace zr7 {
 // publishes a new voice table whenever the levels change; the audio thread
 // renders blocks. The audio thread never waits: at the start of each block
 // it takes the newest voice table, the keys held at that moment and a run
-// asked for since.
+// asked for since. The output goes through a limiter, so that no sample
+// reaches full scale, however many keys sound.
 class LiveSound {
 public:
+    // The gain of the output at volume 1, the window's default: ten keys
+    // with all nine drawbars at level 255, their sines peaking together,
+    // just reach the limiter's threshold, so that the limiter never acts on
+    // such a chord (one of the sample folder's, at 888888888, stays 3.7 dB
+    // below it).
+    static constexpr double kGain = Limiter::kThreshold / (10.0 * kManualDrawbarCount);
+
     // Window's thread: build the next voice table here, then publish it.
     VoiceTable& VoicesToWrite() { return exchange_.ToWrite(); }
     void PublishVoices() { exchange_.Publish(); }
@@ -24,9 +33,13 @@ public:
     // is not heard.
     void SetKeyHeld(int key, bool held);
     void ReleaseAllKeys();
-    // A gain on top of kHeadroomGain: 1 plays a key with all nine drawbars
-    // at level 255 just up to full scale.
+    // A gain on top of kGain.
     void SetVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
+
+    // Any thread: how many blocks the limiter has had to bring the gain down
+    // in, since the start; it only ever grows. A window polls it for a clip
+    // light: the level heard is then not the taper's.
+    uint64_t LimiterActions() const { return limiterActions_.load(std::memory_order_relaxed); }
 
     // Any thread, at any time: the rate of the output, kMinSampleRate to
     // kMaxSampleRate, taken at the next block. False, and nothing changed,
@@ -87,8 +100,11 @@ private:
     std::atomic<int> runKey_{-1};
     uint32_t runCommandIssued_ = 0;  // the window's own count
 
+    std::atomic<uint64_t> limiterActions_{0};
+
     // The audio thread's own.
     ToneSynthesizer synthesizer_;
+    Limiter limiter_;
     const VoiceTable* playing_ = nullptr;
     uint64_t keysPlayed_ = 0;
     float volumePlayed_ = 1;

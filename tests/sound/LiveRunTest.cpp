@@ -28,7 +28,8 @@ VoiceTable EveryKeyOnOneDrawbar()
 
 // A run played live, in blocks of an audio callback's size that do not line
 // up with its notes, is sample for sample the run that the sound core
-// renders for a file at the same rate: keys change at their exact frames.
+// renders for a file at the same rate, at the live gain: keys change at
+// their exact frames.
 TEST(LiveSound, ARunPlaysEveryKeyAtItsFrameAsTheFileRenderDoes)
 {
     const VoiceTable voices = EveryKeyOnOneDrawbar();
@@ -57,8 +58,9 @@ TEST(LiveSound, ARunPlaysEveryKeyAtItsFrameAsTheFileRenderDoes)
                 runKeys.push_back(live.RunKey());
         }
         EXPECT_EQ(allocations.Count(), 0u);
+        const double scale = LiveSound::kGain / kHeadroomGain;
         for (size_t i = 0; i < expected.size(); ++i)
-            ASSERT_EQ(played[i], expected[i]) << "frame " << i;
+            ASSERT_NEAR(played[i], expected[i] * scale, 1e-7) << "frame " << i;
         for (size_t i = expected.size(); i < played.size(); ++i)
             ASSERT_LT(std::abs(played[i]), 1e-6f) << "after the run, frame " << i;
         EXPECT_FALSE(live.RunPlaying());
@@ -106,7 +108,7 @@ TEST(LiveSound, ARunStopsAtTheNextBlockAndLeavesHeldKeysSounding)
     live.Render(samples.data(), static_cast<int>(samples.size()));
     const VoiceTable voices = EveryKeyOnOneDrawbar();
     const KeyVoice& voice = voices.Keys[40];
-    const double expected = voice.Amplitudes[0] * kHeadroomGain;
+    const double expected = voice.Amplitudes[0] * LiveSound::kGain;
     auto partial = [&](int tg) {
         return MeasurePartial(samples, kDefaultSampleRate / 10, kHalfSecondFrames,
                               voices.Frequencies[static_cast<size_t>(tg)])

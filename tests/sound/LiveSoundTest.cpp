@@ -84,7 +84,7 @@ TEST(VoiceTableExchange, TheReaderTakesWholeTablesNewestFirstWithoutWaiting)
 }
 
 // The audio side takes the newest voices and the keys held at the start of
-// each block, and plays them at the volume over the headroom gain.
+// each block, and plays them at the volume over the live gain.
 TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
 {
     TaperFixture taper;
@@ -109,11 +109,11 @@ TEST(LiveSound, EachBlockPlaysTheNewestVoicesAndHeldKeys)
     live.SetKeyHeld(24, true);
     EXPECT_EQ(render(), 0) << "no voices yet";
     publish(255);
-    EXPECT_NEAR(Decibels(render() / kHeadroomGain), 0, 0.05);
+    EXPECT_NEAR(Decibels(render() / LiveSound::kGain), 0, 0.05);
     publish(64);
     publish(128);  // only the newest is heard
     live.SetVolume(0.5f);
-    EXPECT_NEAR(Decibels(render() / kHeadroomGain), Decibels(0.5 * 128 / 255), 0.05);
+    EXPECT_NEAR(Decibels(render() / LiveSound::kGain), Decibels(0.5 * 128 / 255), 0.05);
     live.SetKeyHeld(24, false);
     EXPECT_LT(render(), 1e-6);
 }
@@ -150,7 +150,7 @@ TEST(LiveSound, RendersAtTheRateSetFromAnyThread)
         const Partial a = MeasurePartial(samples, static_cast<size_t>(rate / 10), static_cast<size_t>(rate / 2), 440,
                                          rate);
         EXPECT_NEAR(a.Frequency, 440, 0.01);
-        EXPECT_NEAR(Decibels(a.Amplitude / kHeadroomGain), 0, 0.05);
+        EXPECT_NEAR(Decibels(a.Amplitude / LiveSound::kGain), 0, 0.05);
     }
     for (const int bad : {0, -48000, 7999, 192001}) {
         EXPECT_FALSE(live.SetSampleRate(bad)) << bad;

@@ -30,6 +30,7 @@
 #include "calc/TaperTableView.h"
 #include "graph/GraphCoordinates.h"
 #include "sound/KeyRun.h"
+#include "sound/LiveSound.h"
 #include "sound/Loudness.h"
 #include "sound/SoundTestSupport.h"
 #include "ui/DesignerFormTestSupport.h"
@@ -513,7 +514,7 @@ std::vector<float> RenderChord(const VoiceTable& voices, const std::vector<int>&
     std::vector<float> samples(frames);
     synthesizer.Render(samples.data(), static_cast<int>(frames));
     for (float& sample : samples)
-        sample *= static_cast<float>(kHeadroomGain);
+        sample *= static_cast<float>(LiveSound::kGain);
     return samples;
 }
 
@@ -601,8 +602,13 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
 
     const VoiceTable voices = Session().PlayedVoices();
     const KeyRun run{{0, 1, 2, 3, 4}, kNote, kNote / 4};
+    // The core's render of the run for a file, at the live sound's gain.
+    const double toLive = LiveSound::kGain / KeyRunGain(voices, run);
     std::vector<float> rendered;
-    RenderKeyRun(voices, run, [&](const float* s, int frames) { rendered.insert(rendered.end(), s, s + frames); });
+    RenderKeyRun(voices, run, [&](const float* s, int frames) {
+        for (int i = 0; i < frames; ++i)
+            rendered.push_back(static_cast<float>(s[i] * toLive));
+    });
     // Each note after its gap, at the run's pace (later where the stream ran
     // dry for a moment); where a note starts to sound above a whisper depends
     // on the phase of its lowest TG, within a few milliseconds.
