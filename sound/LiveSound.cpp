@@ -9,30 +9,10 @@ namespace {
 
 constexpr uint32_t kStartBit = 1;
 
-uint64_t KeyBit(int key)
-{
-    return uint64_t{1} << key;
-}
-
 }  // namespace
 
-static_assert(kKeyCount <= 64, "the held keys are the bits of one word");
 static_assert(std::atomic<double>::is_always_lock_free);
-
-void LiveSound::SetKeyHeld(int key, bool held)
-{
-    if (key < 0 || key >= kKeyCount)
-        return;
-    if (held)
-        heldKeys_.fetch_or(KeyBit(key), std::memory_order_relaxed);
-    else
-        heldKeys_.fetch_and(~KeyBit(key), std::memory_order_relaxed);
-}
-
-void LiveSound::ReleaseAllKeys()
-{
-    heldKeys_.store(0, std::memory_order_relaxed);
-}
+static_assert(std::atomic<int64_t>::is_always_lock_free);
 
 bool LiveSound::SetSampleRate(int rate)
 {
@@ -71,14 +51,14 @@ void LiveSound::Render(float* out, int frames)
         playing_ = newest;
     }
     TakeRunCommand();
-    const uint64_t held = heldKeys_.load(std::memory_order_relaxed);
+    const uint64_t held = windowKeys_.Bits() | realtimeKeys_.Bits();
 
     // The block in pieces that end where the run moves to its next key or
     // gap, so that the run keeps time to the frame.
     float* piece = out;
     for (int left = frames; left > 0;) {
         const int runKey = run_.Playing ? RunKeyAt(run_.Position) : -1;
-        TakeKeys(held | (runKey >= 0 ? KeyBit(runKey) : 0));
+        TakeKeys(held | (runKey >= 0 ? HeldKeys::Bit(runKey) : 0));
         const int count = run_.Playing ? static_cast<int>(std::min<int64_t>(left, FramesToNextRunStep())) : left;
         synthesizer_.Render(piece, count);
         AdvanceRun(count);
@@ -96,6 +76,14 @@ void LiveSound::Render(float* out, int frames)
     volumePlayed_ = volume;
     if (limiter_.Process(out, frames))
         limiterActions_.fetch_add(1, std::memory_order_relaxed);
+    TellSilence(frames);
+}
+
+void LiveSound::TellSilence(int frames)
+{
+    const bool silent = synthesizer_.IsSilent() && !run_.Playing && limiter_.Settled();
+    const int64_t before = silentFrames_.load(std::memory_order_relaxed);
+    silentFrames_.store(silent ? before + frames : 0, std::memory_order_relaxed);
 }
 
 // A new rate: the run goes on from as far through it, in time.
@@ -147,9 +135,9 @@ void LiveSound::TakeKeys(uint64_t held)
     if (changed == 0)
         return;
     for (int key = 0; key < kKeyCount; ++key) {
-        if ((changed & KeyBit(key)) == 0)
+        if ((changed & HeldKeys::Bit(key)) == 0)
             continue;
-        if ((held & KeyBit(key)) != 0)
+        if ((held & HeldKeys::Bit(key)) != 0)
             synthesizer_.Press(key);
         else
             synthesizer_.Release(key);

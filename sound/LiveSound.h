@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "sound/HeldKeys.h"
 #include "sound/Limiter.h"
 #include "sound/ToneSynthesizer.h"
 #include "sound/VoiceTableExchange.h"
@@ -11,11 +12,12 @@ namespace zr7 {
 
 // The synthesizer as a window plays it live through an audio callback. The
 // window's thread holds keys, sets the volume, starts and stops a run and
-// publishes a new voice table whenever the levels change; the audio thread
-// renders blocks. The audio thread never waits: at the start of each block
-// it takes the newest voice table, the keys held at that moment and a run
-// asked for since. The output goes through a limiter, so that no sample
-// reaches full scale, however many keys sound.
+// publishes a new voice table whenever the levels change; a realtime source
+// such as a MIDI input holds keys of its own from its own thread; the audio
+// thread renders blocks. The audio thread never waits: at the start of each
+// block it takes the newest voice table, the keys held by either source at
+// that moment and a run asked for since. The output goes through a limiter,
+// so that no sample reaches full scale, however many keys sound.
 class LiveSound {
 public:
     // The gain of the output at volume 1, the window's default: ten keys
@@ -31,8 +33,16 @@ public:
 
     // Window's thread. A key pressed and released again between two blocks
     // is not heard.
-    void SetKeyHeld(int key, bool held);
-    void ReleaseAllKeys();
+    void SetKeyHeld(int key, bool held) { windowKeys_.Hold(key, held); }
+    void ReleaseAllKeys() { windowKeys_.ReleaseAll(); }
+
+    // The keys of a realtime source, a MIDI input: its callback holds and
+    // lets go of them, or lets go of all (All off), from its own thread,
+    // without a lock or an allocation, and the next block sounds them
+    // beside the window's. A key sounds while either source holds it. Any
+    // thread can read what the source holds, the window to show it.
+    HeldKeys& RealtimeKeys() { return realtimeKeys_; }
+    const HeldKeys& RealtimeKeys() const { return realtimeKeys_; }
     // A gain on top of kGain.
     void SetVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
 
@@ -40,6 +50,15 @@ public:
     // in, since the start; it only ever grows. A window polls it for a clip
     // light: the level heard is then not the taper's.
     uint64_t LimiterActions() const { return limiterActions_.load(std::memory_order_relaxed); }
+
+    // Any thread, cheaply: whether the last block rendered ended in silence,
+    // with no key held by either source, none fading out, no run and the
+    // limiter's gain back at 1, and the frames rendered since, from the
+    // start of the first silent block on (0 while anything sounds, and
+    // before the first block). A window stops its polling and pauses the
+    // output once this has lasted a few seconds.
+    bool Silent() const { return SilentFrames() > 0; }
+    int64_t SilentFrames() const { return silentFrames_.load(std::memory_order_relaxed); }
 
     // Any thread, at any time: the rate of the output, kMinSampleRate to
     // kMaxSampleRate, taken at the next block. False, and nothing changed,
@@ -77,12 +96,14 @@ private:
     void TakeRunCommand();
     void SetRunFrames();
     void TakeKeys(uint64_t held);
+    void TellSilence(int frames);
     int RunKeyAt(int64_t position) const;
     int64_t FramesToNextRunStep() const;
     void AdvanceRun(int frames);
 
     VoiceTableExchange exchange_;
-    std::atomic<uint64_t> heldKeys_{0};
+    HeldKeys windowKeys_;
+    HeldKeys realtimeKeys_;
     std::atomic<float> volume_{1};
 
     std::atomic<int> sampleRate_{kDefaultSampleRate};
@@ -101,6 +122,7 @@ private:
     uint32_t runCommandIssued_ = 0;  // the window's own count
 
     std::atomic<uint64_t> limiterActions_{0};
+    std::atomic<int64_t> silentFrames_{0};
 
     // The audio thread's own.
     ToneSynthesizer synthesizer_;

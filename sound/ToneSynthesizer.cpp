@@ -103,7 +103,7 @@ void ToneSynthesizer::Release(int key)
 
 bool ToneSynthesizer::IsSilent() const
 {
-    return fadingCount_ == 0 &&
+    return fadingCount_ == 0 && glideLeft_ == 0 &&
            std::none_of(keys_.begin(), keys_.end(), [](const KeyState& state) { return state.Held; });
 }
 

@@ -60,7 +60,7 @@ public:
     void Press(int key);
     void Release(int key);
     bool IsHeld(int key) const { return keys_[static_cast<size_t>(key)].Held; }
-    // No key sounds, none is fading out.
+    // No key sounds, none is fading out, and no level is still gliding.
     bool IsSilent() const;
 
     // Writes the next frames, mono, unscaled: a TG's sine has the amplitude

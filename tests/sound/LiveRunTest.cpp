@@ -14,18 +14,6 @@
 namespace zr7::testing {
 namespace {
 
-// Every key on its own TG at its own level, so that a key played at the
-// wrong frame changes the samples.
-VoiceTable EveryKeyOnOneDrawbar()
-{
-    TaperFixture taper;
-    for (int key = 0; key < kKeyCount; ++key)
-        taper.SetWire(2, key, std::to_string(key + 13), 80 + 2 * key);
-    VoiceTable voices;
-    BuildVoiceTable(TaperTableView(taper.Table()), 0, *RegistrationFromText("008000000"), Tuning::Gear, voices);
-    return voices;
-}
-
 // A run played live, in blocks of an audio callback's size that do not line
 // up with its notes, is sample for sample the run that the sound core
 // renders for a file at the same rate, at the live gain: keys change at

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/TaperTableView.h"
 #include "core/CellTable.h"
 #include "core/TableLayout.h"
 #include "sound/ToneSynthesizer.h"
@@ -32,6 +33,18 @@ public:
 private:
     CellTable table_;
 };
+
+// Every key on the 8' alone, on its own TG (key + 13) at its own level, so
+// that a key played at the wrong frame changes the samples.
+inline VoiceTable EveryKeyOnOneDrawbar()
+{
+    TaperFixture taper;
+    for (int key = 0; key < kKeyCount; ++key)
+        taper.SetWire(2, key, std::to_string(key + 13), 80 + 2 * key);
+    VoiceTable voices;
+    BuildVoiceTable(TaperTableView(taper.Table()), 0, *RegistrationFromText("008000000"), Tuning::Gear, voices);
+    return voices;
+}
 
 // The gear frequency of a TG from the facts of the generator: a shaft at
 // 20 revolutions per second, a gear pair driving/driven and the wheel's teeth.
