@@ -28,11 +28,13 @@ void Limiter::SetSampleRate(int sampleRate)
 bool Limiter::Process(float* samples, int frames)
 {
     if (Settled()) {
-        // Most blocks: nothing near full scale and nothing to release.
-        float peak = 0;
+        // Most blocks: nothing near full scale and nothing to release. (A
+        // count of the samples above, which the compiler turns into vector
+        // compares, where a running maximum would stay one sample a step.)
+        int above = 0;
         for (int i = 0; i < frames; ++i)
-            peak = std::max(peak, std::abs(samples[i]));
-        if (peak <= kThreshold)
+            above += std::abs(samples[i]) > kThreshold;
+        if (above == 0)
             return false;
     }
     bool acted = false;
