@@ -23,8 +23,8 @@ public:
     // The gain of the output at volume 1, the window's default: ten keys
     // with all nine drawbars at level 255, their sines peaking together,
     // just reach the limiter's threshold, so that the limiter never acts on
-    // such a chord (one of the sample folder's, at 888888888, stays 3.7 dB
-    // below it).
+    // such a chord (the sample folder's ten loudest keys at 888888888 stay
+    // 3.6 dB below it even so).
     static constexpr double kGain = Limiter::kThreshold / (10.0 * kManualDrawbarCount);
 
     // Window's thread: build the next voice table here, then publish it.
@@ -43,7 +43,8 @@ public:
     // thread can read what the source holds, the window to show it.
     HeldKeys& RealtimeKeys() { return realtimeKeys_; }
     const HeldKeys& RealtimeKeys() const { return realtimeKeys_; }
-    // A gain on top of kGain.
+
+    // Window's thread: a gain on top of kGain.
     void SetVolume(float volume) { volume_.store(volume, std::memory_order_relaxed); }
 
     // Any thread: how many blocks the limiter has had to bring the gain down

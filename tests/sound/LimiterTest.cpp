@@ -24,8 +24,10 @@ namespace {
 std::vector<float> Sine(double amplitude, double seconds, int rate)
 {
     std::vector<float> samples(static_cast<size_t>(FramesOfSeconds(seconds, rate)));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 100 * static_cast<double>(i) / rate));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double phase = 2 * std::numbers::pi * 100 * static_cast<double>(i) / rate;
+        samples[i] = static_cast<float>(amplitude * std::sin(phase));
+    }
     return samples;
 }
 
@@ -33,9 +35,10 @@ std::vector<float> Sine(double amplitude, double seconds, int rate)
 bool Limit(Limiter& limiter, std::vector<float>& samples)
 {
     bool acted = false;
-    for (size_t done = 0; done < samples.size(); done += 256)
-        acted = limiter.Process(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done))) ||
-                acted;
+    for (size_t done = 0; done < samples.size(); done += 256) {
+        const int frames = static_cast<int>(std::min<size_t>(256, samples.size() - done));
+        acted = limiter.Process(samples.data() + done, frames) || acted;
+    }
     return acted;
 }
 
