@@ -32,12 +32,15 @@ void ToneSynthesizer::SetSampleRate(int sampleRate)
         envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / envelopeFrames_);
     SetFrequencies();
 
-    // Keys on their attack or release stay as far through it; a glide under
-    // way takes the new glide's length from where it is.
-    for (int i = 0; i < fadingCount_; ++i) {
-        KeyState& state = keys_[Index(fading_[Index(i)])];
-        state.Position = static_cast<int>(std::lround(static_cast<double>(state.Position) * envelopeFrames_ /
-                                                      oldEnvelopeFrames));
+    // Keys on their attack or release stay as far through it, keys fully on
+    // at its end; a glide under way takes the new glide's length from where
+    // it is.
+    for (KeyState& state : keys_) {
+        if (state.Fading)
+            state.Position = static_cast<int>(std::lround(static_cast<double>(state.Position) * envelopeFrames_ /
+                                                          oldEnvelopeFrames));
+        else
+            state.Position = state.Held ? envelopeFrames_ : 0;
     }
     if (glideLeft_ > 0)
         GlideToSteady();

@@ -281,6 +281,19 @@ TEST(LiveSound, RendersAtTheRateSetFromAnyThread)
         EXPECT_FALSE(live.SetSampleRate(bad)) << bad;
         EXPECT_EQ(live.SampleRate(), 8000) << bad;
     }
+
+    // A new rate halfway through the key's release, 16 of its 32 frames at
+    // 8 kHz: the rest of it takes the rest of its 4 ms at the new rate.
+    std::vector<float> block(16);
+    live.SetKeyHeld(33, false);
+    live.Render(block.data(), 16);
+    ASSERT_TRUE(live.SetSampleRate(192000));
+    int frames = 0;
+    while (!live.Silent() && frames < 192000) {
+        live.Render(block.data(), 16);
+        frames += 16;
+    }
+    EXPECT_NEAR(frames, 384, 16);
 }
 
 }  // namespace
