@@ -59,6 +59,32 @@ TEST(LiveSound, ARunPlaysEveryKeyAtItsFrameAsTheFileRenderDoes)
     }
 }
 
+// A run that the output's rate changes under goes on with the key it holds
+// and keeps its time: 61 notes of 0.0625 s with their gaps, 3.8125 s in all.
+TEST(LiveSound, ARunKeepsItsTimeThroughARateChange)
+{
+    LiveSound live;
+    live.VoicesToWrite() = EveryKeyOnOneDrawbar();
+    live.PublishVoices();
+    live.StartRun(0.05, 0.0125);
+    std::vector<float> block(64);
+    double seconds = 0;
+    auto render = [&] {
+        live.Render(block.data(), 64);
+        seconds += 64.0 / live.SampleRate();
+    };
+    while (seconds < 1.01)
+        render();
+    const int key = live.RunKey();
+    EXPECT_EQ(key, 16);
+    ASSERT_TRUE(live.SetSampleRate(96000));
+    render();
+    EXPECT_EQ(live.RunKey(), key);
+    while (live.RunPlaying() && seconds < 10)
+        render();
+    EXPECT_NEAR(seconds, 61 * 0.0625, 64.0 / 96000);
+}
+
 // A second command wins: a run stopped ends at the next block with its key
 // released; a new start begins from the lowest key again; keys held by hand
 // sound beside the run and stay when it stops.
