@@ -17,7 +17,7 @@ bool AudioOutput::LoadDevice()
     if (device_)
         return true;
     if (CreateAudioDeviceFunction create = LoadAudioModule(loadProblem_))
-        device_.reset(create(&renderer_, kSampleRate));
+        device_.reset(create(&renderer_, kDefaultSampleRate));
     return device_ != nullptr;
 }
 

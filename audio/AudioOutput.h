@@ -7,7 +7,7 @@
 
 namespace zr7 {
 
-// A stream of mono float samples at kSampleRate to the computer's audio
+// A stream of mono float samples at kDefaultSampleRate to the computer's audio
 // output, rendered block by block on the audio library's own thread.
 // Nothing is loaded or opened before the first Open, which the window calls
 // the first time it sounds: the device side (AudioDevice) is loaded from its

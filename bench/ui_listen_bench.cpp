@@ -244,7 +244,7 @@ void BM_KeyToFirstSample(benchmark::State& bench)
         d.MouseOnKey(QEvent::MouseButtonRelease, 24);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));  // past the release
     }
-    const double latency = static_cast<double>(d.Page().Output().LatencyFrames()) / kSampleRate;
+    const double latency = static_cast<double>(d.Page().Output().LatencyFrames()) / kDefaultSampleRate;
     bench.counters["worst_ms"] = worst * 1e3;
     bench.counters["output_latency_ms"] = latency * 1e3;
     bench.counters["mean_with_latency_ms"] = (total / static_cast<double>(bench.iterations()) + latency) * 1e3;

@@ -105,6 +105,18 @@ Weighting WeightingOf(const std::string& text)
     return ChoiceOf<Weighting>("--weighting", text, {{"a", Weighting::A}, {"none", Weighting::None}});
 }
 
+int SampleRateOf(const std::string& text)
+{
+    constexpr size_t kLongestRate = 6;
+    const bool digits = !text.empty() && text.size() <= kLongestRate &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    const int rate = digits ? std::stoi(text) : 0;
+    if (!IsSampleRate(rate))
+        throw UsageError("bad sample rate " + text + ": give " + std::to_string(kMinSampleRate) + " to " +
+                         std::to_string(kMaxSampleRate) + " Hz");
+    return rate;
+}
+
 SoundFileFormat SoundFormatOf(const std::string& value)
 {
     return ChoiceOf<SoundFileFormat>("--format", value, {{"wav", SoundFileFormat::Wav}, {"flac", SoundFileFormat::Flac}});

@@ -7,6 +7,7 @@
 #include "core/TableLayout.h"
 #include "sound/Loudness.h"
 #include "sound/Registration.h"
+#include "sound/SampleRate.h"
 #include "sound/SoundFileEncoder.h"
 #include "sound/ToneGenerators.h"
 
@@ -20,17 +21,20 @@ struct SoundOptions {
     double NoteSeconds = 0.4;                                    // --note
     Tuning TgTuning = Tuning::Gear;                              // --tuning
     Weighting LevelWeighting = Weighting::A;                     // --weighting
+    int SampleRate = kDefaultSampleRate;                         // --rate
 };
 
 // The values of the options above, each raising UsageError, naming the bad
 // value, for one the option does not take: --drawbars (nine positions 0 to
 // 8), --keys (all, FROM-TO or N[,N...]), --note (seconds, read with the
-// decimal separator in force), --tuning and --weighting.
+// decimal separator in force), --tuning, --weighting and --rate (whole Hz,
+// kMinSampleRate to kMaxSampleRate, in digits only).
 Registration DrawbarsOf(const std::string& text);
 std::vector<int> KeysOf(const std::string& text);
 double NoteSecondsOf(const std::string& text);
 Tuning TuningOf(const std::string& text);
 Weighting WeightingOf(const std::string& text);
+int SampleRateOf(const std::string& text);
 
 // The value of render's --format: wav or flac.
 SoundFileFormat SoundFormatOf(const std::string& value);

@@ -71,6 +71,13 @@ const OptionInfo kNoteOption{"--note", "", "SECONDS",
                                  request.Sound.NoteSeconds = NoteSecondsOf(value);
                              }};
 
+const OptionInfo kRateOption{"--rate", "", "HZ",
+                             "render: the sample rate in Hz, 8000 to 192000\n"
+                             "(default 48000)",
+                             [](const std::string& value, TaperRequest& request) {
+                                 request.Sound.SampleRate = SampleRateOf(value);
+                             }};
+
 const OptionInfo kTuningOption{"--tuning", "", "gear|equal",
                                "render, loudness: TG frequencies from the tone\n"
                                "wheels' gears (default) or equal temperament with\n"
@@ -95,7 +102,8 @@ void RunRender(const TaperRun& run)
     KeyRun keys;
     keys.Keys = request.Sound.Keys.empty() ? AllKeys() : request.Sound.Keys;
     keys.NoteSeconds = request.Sound.NoteSeconds;
-    SoundFileEncoder encoder(SoundFormatForOutput(fileName, request.SoundFormat), kSampleRate);
+    keys.SampleRate = request.Sound.SampleRate;
+    SoundFileEncoder encoder(SoundFormatForOutput(fileName, request.SoundFormat), keys.SampleRate);
     RenderKeyRun(*voices, keys, [&encoder](const float* samples, int frames) { encoder.Write(samples, frames); });
     OutputFile file(fileName, WriteErrors::Create);
     file.Commit(encoder.Finish());
@@ -116,11 +124,12 @@ const CommandInfo& RenderCommand()
         .Name = "render",
         .Synopsis = "render -o FILE",
         .Summary = "play keys of a set one after another into a sound\nfile, WAV or FLAC (-o FILE)",
-        .Description = "Plays keys of a set one after another into a sound file: 48 kHz mono\n"
-                       "24-bit, each key with a raised-cosine attack and release of 4 ms. Every\n"
-                       "file is written at the same gain, at which nine drawbars at level 255 just\n"
-                       "reach full scale, so that files can be compared; only where levels above\n"
-                       "255 would clip is a file written softer.\n"
+        .Description = "Plays keys of a set one after another into a sound file: mono 24-bit at\n"
+                       "48 kHz (or --rate), each key with a raised-cosine attack and release of\n"
+                       "4 ms; a TG at or above half the rate is left out. Every file is written at\n"
+                       "the same gain, at which nine drawbars at level 255 just reach full scale,\n"
+                       "so that files can be compared; only where levels above 255 would clip is a\n"
+                       "file written softer.\n"
                        "\n"
                        "A key sounds the wires of its drawbars: drawbar d (0 is 16') at key k is\n"
                        "wire 64*d + k of the taper table, a sine at the frequency of the wire's TG\n"
@@ -128,7 +137,7 @@ const CommandInfo& RenderCommand()
                        "in the set. Wires of a key that reach the same TG add in phase; a wire\n"
                        "without a TG is silent. The pedal drawbar is not played.",
         .Options = TableOptions({&kOutputOption, &kSoundFormatOption, &kSetOption, &kDrawbarsOption, &kKeysOption,
-                                 &kNoteOption, &kTuningOption}),
+                                 &kNoteOption, &kRateOption, &kTuningOption}),
         .Check =
             [](TaperRequest& request) {
                 if (!request.Output)

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kBlockFrames = 4096;
 
-int64_t SecondsToFrames(double seconds)
-{
-    return std::llround(seconds * kSampleRate);
-}
-
 }  // namespace
 
 std::vector<int> AllKeys()
@@ -28,7 +23,8 @@ std::vector<int> AllKeys()
 
 int64_t KeyRunFrames(const KeyRun& run)
 {
-    return static_cast<int64_t>(run.Keys.size()) * (SecondsToFrames(run.NoteSeconds) + SecondsToFrames(run.GapSeconds));
+    return static_cast<int64_t>(run.Keys.size()) *
+           (FramesOfSeconds(run.NoteSeconds, run.SampleRate) + FramesOfSeconds(run.GapSeconds, run.SampleRate));
 }
 
 double KeyRunGain(const VoiceTable& voices, const KeyRun& run)
@@ -47,7 +43,7 @@ double KeyRunGain(const VoiceTable& voices, const KeyRun& run)
 void RenderKeyRun(const VoiceTable& voices, const KeyRun& run,
                   const std::function<void(const float* samples, int frames)>& write)
 {
-    ToneSynthesizer synthesizer;
+    ToneSynthesizer synthesizer(run.SampleRate);
     synthesizer.SetVoices(&voices);
     const auto gain = static_cast<float>(KeyRunGain(voices, run));
     std::vector<float> block(kBlockFrames);
@@ -65,9 +61,9 @@ void RenderKeyRun(const VoiceTable& voices, const KeyRun& run,
     };
     for (int key : run.Keys) {
         synthesizer.Press(key);
-        play(SecondsToFrames(run.NoteSeconds));
+        play(FramesOfSeconds(run.NoteSeconds, run.SampleRate));
         synthesizer.Release(key);
-        play(SecondsToFrames(run.GapSeconds));
+        play(FramesOfSeconds(run.GapSeconds, run.SampleRate));
     }
 }
 

@@ -4,22 +4,25 @@
 #include <functional>
 #include <vector>
 
+#include "sound/SampleRate.h"
 #include "sound/VoiceTable.h"
 
 namespace zr7 {
 
 // Keys played one after another, each held for the note length and then
-// released for the gap, whose start holds the release.
+// released for the gap, whose start holds the release, at a sample rate
+// from kMinSampleRate to kMaxSampleRate.
 struct KeyRun {
     std::vector<int> Keys;
     double NoteSeconds = 0.4;
     double GapSeconds = 0.1;
+    int SampleRate = kDefaultSampleRate;
 };
 
 // All keys of the manual, lowest first.
 std::vector<int> AllKeys();
 
-// The length of the run in frames at kSampleRate.
+// The length of the run in frames at its rate.
 int64_t KeyRunFrames(const KeyRun& run);
 
 // The gain that a file of the run is written at: kHeadroomGain, or less if

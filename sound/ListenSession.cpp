@@ -252,8 +252,8 @@ bool ListenSession::KeyHeld(int key) const
 
 void ListenSession::StartRun(double noteSeconds)
 {
-    const double note = std::max(noteSeconds, 0.0) * kSampleRate;
-    sound_.StartRun(static_cast<int>(std::lround(note)), static_cast<int>(std::lround(note / 4)));
+    const double note = std::max(noteSeconds, 0.0);
+    sound_.StartRun(note, note / 4);
 }
 
 }  // namespace zr7

@@ -80,8 +80,8 @@ public:
     void SetHearingB(bool hearingB);
     int PlayedSet() const { return hearingB_ ? CompareSet() : HearSet(); }
 
-    // 0 silent, 1 a key with all nine drawbars at level 255 just up to full
-    // scale, 2 at most.
+    // 0 silent, 1 the live sound's default gain (LiveSound::kGain), which
+    // leaves room for ten keys at full level, 2 at most.
     void SetVolume(double volume);
 
     // Keys held by the mouse and the computer keyboard alike: a key sounds

@@ -1,6 +1,7 @@
 #include "sound/LiveSound.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zr7 {
 
@@ -8,34 +9,23 @@ namespace {
 
 constexpr uint32_t kStartBit = 1;
 
-uint64_t KeyBit(int key)
-{
-    return uint64_t{1} << key;
-}
-
 }  // namespace
 
-static_assert(kKeyCount <= 64, "the held keys are the bits of one word");
+static_assert(std::atomic<double>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
 
-void LiveSound::SetKeyHeld(int key, bool held)
+bool LiveSound::SetSampleRate(int rate)
 {
-    if (key < 0 || key >= kKeyCount)
-        return;
-    if (held)
-        heldKeys_.fetch_or(KeyBit(key), std::memory_order_relaxed);
-    else
-        heldKeys_.fetch_and(~KeyBit(key), std::memory_order_relaxed);
+    if (!IsSampleRate(rate))
+        return false;
+    sampleRate_.store(rate, std::memory_order_relaxed);
+    return true;
 }
 
-void LiveSound::ReleaseAllKeys()
+void LiveSound::StartRun(double noteSeconds, double gapSeconds)
 {
-    heldKeys_.store(0, std::memory_order_relaxed);
-}
-
-void LiveSound::StartRun(int noteFrames, int gapFrames)
-{
-    runNoteFrames_.store(std::max(noteFrames, 1), std::memory_order_relaxed);
-    runGapFrames_.store(std::max(gapFrames, 0), std::memory_order_relaxed);
+    runNoteSeconds_.store(noteSeconds, std::memory_order_relaxed);
+    runGapSeconds_.store(gapSeconds, std::memory_order_relaxed);
     runCommandIssued_ = ((runCommandIssued_ >> 1) + 1) << 1 | kStartBit;
     runCommand_.store(runCommandIssued_, std::memory_order_release);
 }
@@ -54,21 +44,22 @@ bool LiveSound::RunPlaying() const
 
 void LiveSound::Render(float* out, int frames)
 {
+    TakeSampleRate();
     const VoiceTable* newest = exchange_.TakeNewest();
     if (newest != playing_) {
         synthesizer_.SetVoices(newest);
         playing_ = newest;
     }
     TakeRunCommand();
-    const uint64_t held = heldKeys_.load(std::memory_order_relaxed);
+    const uint64_t held = windowKeys_.Bits() | realtimeKeys_.Bits();
 
     // The block in pieces that end where the run moves to its next key or
     // gap, so that the run keeps time to the frame.
     float* piece = out;
     for (int left = frames; left > 0;) {
         const int runKey = run_.Playing ? RunKeyAt(run_.Position) : -1;
-        TakeKeys(held | (runKey >= 0 ? KeyBit(runKey) : 0));
-        const int count = run_.Playing ? std::min(left, FramesToNextRunStep()) : left;
+        TakeKeys(held | (runKey >= 0 ? HeldKeys::Bit(runKey) : 0));
+        const int count = run_.Playing ? static_cast<int>(std::min<int64_t>(left, FramesToNextRunStep())) : left;
         synthesizer_.Render(piece, count);
         AdvanceRun(count);
         piece += count;
@@ -81,8 +72,43 @@ void LiveSound::Render(float* out, int frames)
     const float volume = volume_.load(std::memory_order_relaxed);
     const float step = (volume - volumePlayed_) / static_cast<float>(frames > 0 ? frames : 1);
     for (int i = 0; i < frames; ++i)
-        out[i] *= static_cast<float>(kHeadroomGain) * (volumePlayed_ + step * static_cast<float>(i + 1));
+        out[i] *= static_cast<float>(kGain) * (volumePlayed_ + step * static_cast<float>(i + 1));
     volumePlayed_ = volume;
+    if (limiter_.Process(out, frames))
+        limiterActions_.fetch_add(1, std::memory_order_relaxed);
+    TellSilence(frames);
+}
+
+void LiveSound::TellSilence(int frames)
+{
+    const bool silent = synthesizer_.IsSilent() && !run_.Playing && limiter_.Settled();
+    const int64_t before = silentFrames_.load(std::memory_order_relaxed);
+    silentFrames_.store(silent ? before + frames : 0, std::memory_order_relaxed);
+}
+
+// A new rate: the run goes on from as far through it, in time.
+void LiveSound::TakeSampleRate()
+{
+    const int rate = sampleRate_.load(std::memory_order_relaxed);
+    const int oldRate = synthesizer_.SampleRate();
+    if (rate == oldRate)
+        return;
+    synthesizer_.SetSampleRate(rate);
+    limiter_.SetSampleRate(rate);
+    if (run_.Playing) {
+        run_.Position = static_cast<int64_t>(std::llround(static_cast<double>(run_.Position) * rate / oldRate));
+        SetRunFrames();
+        AdvanceRun(0);
+    }
+}
+
+// The note and the gap in frames at the rate played: at least one frame of
+// note, so that every key sounds.
+void LiveSound::SetRunFrames()
+{
+    const int rate = synthesizer_.SampleRate();
+    run_.NoteFrames = std::max<int64_t>(FramesOfSeconds(run_.NoteSeconds, rate), 1);
+    run_.GapFrames = std::max<int64_t>(FramesOfSeconds(run_.GapSeconds, rate), 0);
 }
 
 void LiveSound::TakeRunCommand()
@@ -97,8 +123,9 @@ void LiveSound::TakeRunCommand()
         return;
     }
     run_.Position = 0;
-    run_.NoteFrames = runNoteFrames_.load(std::memory_order_relaxed);
-    run_.GapFrames = runGapFrames_.load(std::memory_order_relaxed);
+    run_.NoteSeconds = runNoteSeconds_.load(std::memory_order_relaxed);
+    run_.GapSeconds = runGapSeconds_.load(std::memory_order_relaxed);
+    SetRunFrames();
     run_.Playing = true;
 }
 
@@ -108,9 +135,9 @@ void LiveSound::TakeKeys(uint64_t held)
     if (changed == 0)
         return;
     for (int key = 0; key < kKeyCount; ++key) {
-        if ((changed & KeyBit(key)) == 0)
+        if ((changed & HeldKeys::Bit(key)) == 0)
             continue;
-        if ((held & KeyBit(key)) != 0)
+        if ((held & HeldKeys::Bit(key)) != 0)
             synthesizer_.Press(key);
         else
             synthesizer_.Release(key);
@@ -125,11 +152,10 @@ int LiveSound::RunKeyAt(int64_t position) const
     return position % period < run_.NoteFrames ? static_cast<int>(position / period) : -1;
 }
 
-int LiveSound::FramesToNextRunStep() const
+int64_t LiveSound::FramesToNextRunStep() const
 {
     const int64_t offset = run_.Position % (run_.NoteFrames + run_.GapFrames);
-    return static_cast<int>(offset < run_.NoteFrames ? run_.NoteFrames - offset
-                                                     : run_.NoteFrames + run_.GapFrames - offset);
+    return offset < run_.NoteFrames ? run_.NoteFrames - offset : run_.NoteFrames + run_.GapFrames - offset;
 }
 
 void LiveSound::AdvanceRun(int frames)

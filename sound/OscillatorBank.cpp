@@ -77,6 +77,15 @@ OscillatorBank::OscillatorBank()
 
 void OscillatorBank::SetFrequency(int tg, double frequency, double sampleRate)
 {
+    if (frequency >= sampleRate / 2) {
+        // It would sound at its alias, a frequency it does not have: it
+        // stands still at a sine of 0 instead.
+        cos_[Group(tg)][Lane(tg)] = 1;
+        sin_[Group(tg)][Lane(tg)] = 0;
+        re_[Group(tg)][Lane(tg)] = 1;
+        im_[Group(tg)][Lane(tg)] = 0;
+        return;
+    }
     const double step = 2 * std::numbers::pi * frequency / sampleRate;
     cos_[Group(tg)][Lane(tg)] = static_cast<float>(std::cos(step));
     sin_[Group(tg)][Lane(tg)] = static_cast<float>(std::sin(step));

@@ -18,7 +18,8 @@ public:
     OscillatorBank();
 
     // Sets a TG's frequency from the next frame on; its phase goes on from
-    // where it is, so the sine stays continuous.
+    // where it is, so the sine stays continuous. A frequency at or above
+    // half the sample rate is silent.
     void SetFrequency(int tg, double frequency, double sampleRate);
 
     // A TG's level: its sine's amplitude in the sum.

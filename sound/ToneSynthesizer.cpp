@@ -15,10 +15,41 @@ size_t Index(int value)
 
 }  // namespace
 
-ToneSynthesizer::ToneSynthesizer()
+ToneSynthesizer::ToneSynthesizer(int sampleRate)
 {
-    for (int position = 0; position <= kEnvelopeFrames; ++position)
-        envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / kEnvelopeFrames);
+    SetSampleRate(IsSampleRate(sampleRate) ? sampleRate : kDefaultSampleRate);
+}
+
+void ToneSynthesizer::SetSampleRate(int sampleRate)
+{
+    if (!IsSampleRate(sampleRate) || sampleRate == sampleRate_)
+        return;
+    const int oldEnvelopeFrames = envelopeFrames_;
+    sampleRate_ = sampleRate;
+    envelopeFrames_ = static_cast<int>(FramesOfSeconds(kEnvelopeSeconds, sampleRate));
+    glideFrames_ = static_cast<int>(FramesOfSeconds(kGlideSeconds, sampleRate));
+    for (int position = 0; position <= envelopeFrames_; ++position)
+        envelope_[Index(position)] = 0.5 - 0.5 * std::cos(std::numbers::pi * position / envelopeFrames_);
+    SetFrequencies();
+
+    // Keys on their attack or release stay as far through it, keys fully on
+    // at its end; a glide under way takes the new glide's length from where
+    // it is.
+    for (KeyState& state : keys_) {
+        if (state.Fading)
+            state.Position = static_cast<int>(std::lround(static_cast<double>(state.Position) * envelopeFrames_ /
+                                                          oldEnvelopeFrames));
+        else
+            state.Position = state.Held ? envelopeFrames_ : 0;
+    }
+    if (glideLeft_ > 0)
+        GlideToSteady();
+}
+
+void ToneSynthesizer::SetFrequencies()
+{
+    for (int tg = 1; tg <= kTgCount; ++tg)
+        bank_.SetFrequency(tg, frequencies_[Index(tg)], sampleRate_);
 }
 
 void ToneSynthesizer::SetVoices(const VoiceTable* voices)
@@ -28,12 +59,22 @@ void ToneSynthesizer::SetVoices(const VoiceTable* voices)
     for (int tg = 1; tg <= kTgCount; ++tg) {
         const double frequency = voices->Frequencies[Index(tg)];
         if (frequency != frequencies_[Index(tg)]) {
-            bank_.SetFrequency(tg, frequency, kSampleRate);
+            bank_.SetFrequency(tg, frequency, sampleRate_);
             frequencies_[Index(tg)] = frequency;
         }
     }
     voices_ = voices;
-    StartGlide();
+    // The steady levels of the keys fully on, from the new voices.
+    steadyLevel_.fill(0);
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyState& state = keys_[Index(key)];
+        if (!state.Held || state.Fading)
+            continue;
+        const KeyVoice& voice = voices_->Keys[Index(key)];
+        for (int i = 0; i < voice.TgCount; ++i)
+            steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
+    }
+    GlideToSteady();
 }
 
 void ToneSynthesizer::Press(int key)
@@ -54,7 +95,9 @@ void ToneSynthesizer::Release(int key)
     KeyState& state = keys_[Index(key)];
     state.Held = false;
     // A key on its attack turns back from where it is; a key fully on leaves
-    // the steady levels for the release.
+    // the steady levels for the release. During a glide the levels hold the
+    // part of the old voice that the glide has not yet taken away: the key
+    // takes its new voice out, and the rest glides away with the others.
     if (!state.Fading) {
         AddSteadyKey(key, -1);
         StartFading(key);
@@ -63,7 +106,7 @@ void ToneSynthesizer::Release(int key)
 
 bool ToneSynthesizer::IsSilent() const
 {
-    return fadingCount_ == 0 &&
+    return fadingCount_ == 0 && glideLeft_ == 0 &&
            std::none_of(keys_.begin(), keys_.end(), [](const KeyState& state) { return state.Held; });
 }
 
@@ -72,8 +115,9 @@ void ToneSynthesizer::Render(float* out, int frames)
     while (frames > 0) {
         const int count = FramesToNextChange(frames);
         RenderFrames(out, count);
-        AdvanceFading(count);
+        // The glide first: a key whose attack ends here may start a new one.
         AdvanceGlide(count);
+        AdvanceFading(count);
         out += count;
         frames -= count;
     }
@@ -94,32 +138,46 @@ void ToneSynthesizer::AddSteadyKey(int key, double sign)
     }
 }
 
+// A key at the end of its attack joins the steady levels: the bank takes
+// over the levels it faded in with, and glides from there to those of the
+// voices in use when the table changed during the attack.
+void ToneSynthesizer::JoinSteady(int key)
+{
+    const KeyVoice& faded = keys_[Index(key)].Voice;
+    if (voices_ == nullptr || faded == voices_->Keys[Index(key)]) {
+        AddSteadyKey(key, 1);
+        return;
+    }
+    for (int i = 0; i < faded.TgCount; ++i) {
+        const int tg = faded.Tgs[Index(i)];
+        bank_.SetLevel(tg, bank_.Level(tg) + faded.Amplitudes[Index(i)]);
+    }
+    const KeyVoice& voice = voices_->Keys[Index(key)];
+    for (int i = 0; i < voice.TgCount; ++i)
+        steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
+    GlideToSteady();
+}
+
 void ToneSynthesizer::StartFading(int key)
 {
-    keys_[Index(key)].Fading = true;
+    KeyState& state = keys_[Index(key)];
+    state.Fading = true;
+    state.Voice = voices_ != nullptr ? voices_->Keys[Index(key)] : KeyVoice{};
     fading_[Index(fadingCount_++)] = key;
 }
 
-// The steady levels of the keys fully on, from the voices in use; the bank
-// moves to them over kGlideFrames.
-void ToneSynthesizer::StartGlide()
+// The bank moves from the levels it has to the steady levels in a straight
+// line over the glide's frames; a glide under way starts again from where
+// it is.
+void ToneSynthesizer::GlideToSteady()
 {
-    steadyLevel_.fill(0);
-    for (int key = 0; key < kKeyCount; ++key) {
-        const KeyState& state = keys_[Index(key)];
-        if (!state.Held || state.Fading)
-            continue;
-        const KeyVoice& voice = voices_->Keys[Index(key)];
-        for (int i = 0; i < voice.TgCount; ++i)
-            steadyLevel_[Index(voice.Tgs[Index(i)] - 1)] += voice.Amplitudes[Index(i)];
-    }
     bool changed = false;
     for (int tg = 1; tg <= kTgCount; ++tg) {
-        const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / kGlideFrames;
+        const double step = (steadyLevel_[Index(tg - 1)] - bank_.Level(tg)) / glideFrames_;
         bank_.SetLevelStep(tg, step);
         changed = changed || step != 0;
     }
-    glideLeft_ = changed ? kGlideFrames : 0;
+    glideLeft_ = changed ? glideFrames_ : 0;
 }
 
 // The frames up to the end of the glide or of the first attack or release
@@ -131,14 +189,14 @@ int ToneSynthesizer::FramesToNextChange(int frames) const
         count = std::min(count, glideLeft_);
     for (int i = 0; i < fadingCount_; ++i) {
         const KeyState& state = keys_[Index(fading_[Index(i)])];
-        count = std::min(count, state.Held ? kEnvelopeFrames - state.Position : state.Position);
+        count = std::min(count, state.Held ? envelopeFrames_ - state.Position : state.Position);
     }
     return count;
 }
 
 void ToneSynthesizer::RenderFrames(float* out, int frames)
 {
-    if (fadingCount_ == 0 || voices_ == nullptr) {
+    if (fadingCount_ == 0) {
         if (glideLeft_ > 0)
             bank_.RenderGliding(out, frames);
         else
@@ -157,7 +215,7 @@ void ToneSynthesizer::RenderFrames(float* out, int frames)
             const int key = fading_[Index(i)];
             const KeyState& state = keys_[Index(key)];
             const int position = state.Held ? state.Position + frame + 1 : state.Position - frame - 1;
-            const KeyVoice& voice = voices_->Keys[Index(key)];
+            const KeyVoice& voice = state.Voice;
             double keySum = 0;
             for (int t = 0; t < voice.TgCount; ++t)
                 keySum += voice.Amplitudes[Index(t)] * bank_.Sine(voice.Tgs[Index(t)]);
@@ -176,9 +234,9 @@ void ToneSynthesizer::AdvanceFading(int frames)
         const int key = fading_[Index(i)];
         KeyState& state = keys_[Index(key)];
         state.Position += state.Held ? frames : -frames;
-        if (state.Held && state.Position == kEnvelopeFrames) {
+        if (state.Held && state.Position == envelopeFrames_) {
             state.Fading = false;
-            AddSteadyKey(key, 1);
+            JoinSteady(key);
         } else if (!state.Held && state.Position == 0) {
             state.Fading = false;
         } else {

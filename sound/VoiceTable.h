@@ -18,6 +18,8 @@ struct KeyVoice {
     int TgCount = 0;
     std::array<int, kManualDrawbarCount> Tgs{};
     std::array<double, kManualDrawbarCount> Amplitudes{};
+
+    bool operator==(const KeyVoice&) const = default;
 };
 
 // Every key's voice for one set, registration and tuning, with the

@@ -23,7 +23,7 @@ public:
     {
         return [this](float* out, int frames) {
             for (int i = 0; i < frames; ++i, ++frame_) {
-                const double phase = 2 * std::numbers::pi * hz_ * static_cast<double>(frame_) / kSampleRate;
+                const double phase = 2 * std::numbers::pi * hz_ * static_cast<double>(frame_) / kDefaultSampleRate;
                 out[i] = amplitude_ * static_cast<float>(std::sin(phase));
             }
         };
@@ -57,7 +57,7 @@ TEST(AudioOutput, PlaysThroughThePulseAudioServer)
     ASSERT_TRUE(output.Open(AudioOutputChoice::Default)) << output.OpenProblem();
     EXPECT_EQ(output.OutputName(), "PulseAudio");
     EXPECT_EQ(output.BufferFrames(), AudioOutput::kBufferFrames);
-    ASSERT_TRUE(WaitFor([&] { return recording.Frames() > kSampleRate * 2; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitFor([&] { return recording.Frames() > kDefaultSampleRate * 2; }, std::chrono::seconds(60)));
     EXPECT_FALSE(output.CheckLost());
     output.Close();
     const std::vector<float> samples = recording.Stop();
@@ -65,8 +65,9 @@ TEST(AudioOutput, PlaysThroughThePulseAudioServer)
     size_t first = 0;
     while (first < samples.size() && std::abs(samples[first]) < 0.01f)
         ++first;
-    constexpr size_t kWindow = kSampleRate / 4;
-    const std::optional<size_t> start = GapFreeStretch(samples, first + kSampleRate / 10, samples.size(), 2 * kWindow);
+    constexpr size_t kWindow = kDefaultSampleRate / 4;
+    const std::optional<size_t> start =
+        GapFreeStretch(samples, first + kDefaultSampleRate / 10, samples.size(), 2 * kWindow);
     ASSERT_TRUE(start) << "no half second without a gap in " << samples.size() << " samples";
     const Partial partial = MeasurePartial(samples, *start, kWindow, 440);
     EXPECT_NEAR(Decibels(partial.Amplitude / 0.5), 0, 0.05);

@@ -103,6 +103,14 @@ TEST_F(SoundCommands, UsageErrorsNameTheBadValueAndTouchNothing)
         {{"render", "--note", "10.5", "-o", "r.wav"}, "bad note length 10.5: give seconds from 0.01 to 10"},
         {{"render", "--note", "half", "-o", "r.wav"}, "bad note length half: give seconds from 0.01 to 10"},
         {{"render", "--tuning", "just", "-o", "r.wav"}, "--tuning takes gear or equal, not just"},
+        {{"render", "--rate", "7999", "-o", "r.wav"}, "bad sample rate 7999: give 8000 to 192000 Hz"},
+        {{"render", "--rate", "192001", "-o", "r.wav"}, "bad sample rate 192001: give 8000 to 192000 Hz"},
+        {{"render", "--rate", "44.1k", "-o", "r.wav"}, "bad sample rate 44.1k: give 8000 to 192000 Hz"},
+        {{"render", "--rate", "+48000", "-o", "r.wav"}, "bad sample rate +48000: give 8000 to 192000 Hz"},
+        {{"render", "--rate", "99999999999999999999", "-o", "r.wav"},
+         "bad sample rate 99999999999999999999: give 8000 to 192000 Hz"},
+        {{"render", "--rate=", "-o", "r.wav"}, "bad sample rate : give 8000 to 192000 Hz"},
+        {{"loudness", "--rate", "44100"}, "--rate is not an option of loudness"},
         {{"render", "--weighting", "a", "-o", "r.wav"}, "--weighting is not an option of render"},
         {{"loudness", "--keys", "all"}, "--keys is not an option of loudness"},
         {{"loudness", "--scale", "1"}, "--scale is not an option of loudness"},
@@ -136,7 +144,7 @@ TEST_F(SoundCommands, HelpDescribesBothCommands)
           "--note SECONDS", "--tuning gear|equal", "--weighting a|none", "--format wav|flac"}},
         {{"render", "--help"},
          {"render -o FILE", "--set S", "--drawbars DIGITS", "--keys KEYS", "--note SECONDS", "--tuning gear|equal",
-          "--format wav|flac", "--decimal-point"}},
+          "--format wav|flac", "--decimal-point", "--rate HZ"}},
         {{"help", "loudness"}, {"key,name,level_db", "--set S", "--drawbars DIGITS", "--weighting a|none"}},
     };
     for (const auto& c : cases) {
@@ -147,8 +155,9 @@ TEST_F(SoundCommands, HelpDescribesBothCommands)
     }
 }
 
-// The default run, 61 keys of 0.4 s with a 0.1 s gap, and a chosen one, as
-// soxi reads the files back: 48 kHz, one channel, the run's length.
+// The default run, 61 keys of 0.4 s with a 0.1 s gap, and chosen ones, as
+// soxi reads the files back: 48 kHz or the rate asked for, one channel, the
+// run's length.
 TEST_F(SoundCommands, RenderWritesWavAndFlacOfTheRunsLength)
 {
     TempFolder out;
@@ -167,7 +176,23 @@ TEST_F(SoundCommands, RenderWritesWavAndFlacOfTheRunsLength)
     EXPECT_EQ(few.Rate, "48000");
     EXPECT_EQ(few.Channels, "1");
     EXPECT_EQ(few.Frames, std::to_string(5 * (9600 + 4800)));
-    EXPECT_EQ(out.Names(), (std::vector<std::string>{"Some.WAV", "run.flac"}));
+
+    const struct {
+        const char* rate;
+        const char* file;
+        int frames;  // of C4 held 0.4 s and 0.1 s after it
+    } rates[] = {{"44100", "r44.wav", 17640 + 4410}, {"96000", "r96.flac", 38400 + 9600}, {"8000", "r8.wav", 4000}};
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.rate);
+        const ProcessResult result =
+            RunTaper({"render", "--dir", Dir(), "--keys", "C4", "--rate", r.rate, "-o", out / r.file});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        const SoundFileInfo info = Soxi(out / r.file);
+        EXPECT_EQ(info.Rate, r.rate);
+        EXPECT_EQ(info.Channels, "1");
+        EXPECT_EQ(info.Frames, std::to_string(r.frames));
+    }
+    EXPECT_EQ(out.Names(), (std::vector<std::string>{"Some.WAV", "r44.wav", "r8.wav", "r96.flac", "run.flac"}));
 }
 
 // A held key's sound in the file has the power that loudness prints for it

@@ -74,10 +74,10 @@ struct Designer {
 
 double PartialOf(LiveSound& sound, double hz)
 {
-    std::vector<float> samples(kSampleRate / 10 + 2 * kHalfSecondFrames);
+    std::vector<float> samples(kDefaultSampleRate / 10 + 2 * kHalfSecondFrames);
     for (size_t done = 0; done < samples.size(); done += 256)
         sound.Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
-    return MeasurePartial(samples, kSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
+    return MeasurePartial(samples, kDefaultSampleRate / 10, kHalfSecondFrames, hz).Amplitude;
 }
 
 // Nothing is built before the listener starts; from then on every change of
@@ -120,7 +120,7 @@ TEST(ListenSession, HearsEachDragStepBeforeTheWindowCalculates)
     const double hz = session.PlayedVoices().Frequencies[25];
     const auto amplitudeOfTg25 = [](const VoiceTable& voices) { return voices.Keys[12].Amplitudes[1]; };
     const double before = amplitudeOfTg25(session.PlayedVoices());
-    EXPECT_NEAR(PartialOf(session.Sound(), hz), before * kHeadroomGain, 1e-4);
+    EXPECT_NEAR(PartialOf(session.Sound(), hz), before * LiveSound::kGain, before * LiveSound::kGain * 2e-3);
 
     const std::vector<std::string> taperBefore = designer.state.TaperTable.RowTexts(TaperRow(2, 12));
     designer.DragLevel(0, 25, "3.5");
@@ -128,7 +128,7 @@ TEST(ListenSession, HearsEachDragStepBeforeTheWindowCalculates)
     EXPECT_EQ(designer.state.TaperTable.RowTexts(TaperRow(2, 12)), taperBefore);
     const double dragged = amplitudeOfTg25(session.PlayedVoices());
     EXPECT_LT(dragged, before * 0.5);
-    EXPECT_NEAR(PartialOf(session.Sound(), hz), dragged * kHeadroomGain, 1e-4);
+    EXPECT_NEAR(PartialOf(session.Sound(), hz), dragged * LiveSound::kGain, dragged * LiveSound::kGain * 2e-3);
 
     // The release: the window calculates what the drag already sounded.
     CalcTaperLevels(designer.state);

@@ -30,6 +30,7 @@
 #include "calc/TaperTableView.h"
 #include "graph/GraphCoordinates.h"
 #include "sound/KeyRun.h"
+#include "sound/LiveSound.h"
 #include "sound/Loudness.h"
 #include "sound/SoundTestSupport.h"
 #include "ui/DesignerFormTestSupport.h"
@@ -513,7 +514,7 @@ std::vector<float> RenderChord(const VoiceTable& voices, const std::vector<int>&
     std::vector<float> samples(frames);
     synthesizer.Render(samples.data(), static_cast<int>(frames));
     for (float& sample : samples)
-        sample *= static_cast<float>(kHeadroomGain);
+        sample *= static_cast<float>(LiveSound::kGain);
     return samples;
 }
 
@@ -551,8 +552,8 @@ protected:
     std::unique_ptr<MonitorRecording> recording_;
 };
 
-constexpr size_t kSettle = kSampleRate / 10;  // past the attack
-constexpr size_t kWindow = kSampleRate / 4;
+constexpr size_t kSettle = kDefaultSampleRate / 10;  // past the attack
+constexpr size_t kWindow = kDefaultSampleRate / 4;
 
 // A chord held on the computer keyboard comes out as the core renders it.
 TEST_F(ListenRecordingTest, AHeldChordSoundsAsTheCoreRendersIt)
@@ -561,10 +562,10 @@ TEST_F(ListenRecordingTest, AHeldChordSoundsAsTheCoreRendersIt)
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
         QTest::keyPress(Keyboard(), key);
     EXPECT_EQ(Status(), "PulseAudio, 256 frames");
-    PlayFrames(kSampleRate * 3 / 2);
+    PlayFrames(kDefaultSampleRate * 3 / 2);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
         QTest::keyRelease(Keyboard(), key);
-    PlayFrames(kSampleRate / 2);  // the release, and silence after it
+    PlayFrames(kDefaultSampleRate / 2);  // the release, and silence after it
     const std::vector<float> recorded = recording_->Stop();
 
     const VoiceTable voices = Session().PlayedVoices();
@@ -594,29 +595,34 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
     })) << "the run's key shows pressed";
     playRun->click();
     EXPECT_FALSE(Session().RunPlaying());
-    PlayFrames(kSampleRate / 2);
+    PlayFrames(kDefaultSampleRate / 2);
     EXPECT_FALSE(playRun->isChecked());
     EXPECT_EQ(Keyboard()->Sounding(), 0u);
     const std::vector<float> recorded = recording_->Stop();
 
     const VoiceTable voices = Session().PlayedVoices();
     const KeyRun run{{0, 1, 2, 3, 4}, kNote, kNote / 4};
+    // The core's render of the run for a file, at the live sound's gain.
+    const double toLive = LiveSound::kGain / KeyRunGain(voices, run);
     std::vector<float> rendered;
-    RenderKeyRun(voices, run, [&](const float* s, int frames) { rendered.insert(rendered.end(), s, s + frames); });
+    RenderKeyRun(voices, run, [&](const float* s, int frames) {
+        for (int i = 0; i < frames; ++i)
+            rendered.push_back(static_cast<float>(s[i] * toLive));
+    });
     // Each note after its gap, at the run's pace (later where the stream ran
     // dry for a moment); where a note starts to sound above a whisper depends
     // on the phase of its lowest TG, within a few milliseconds.
-    const size_t period = static_cast<size_t>(std::lround(kNote * 1.25 * kSampleRate));
-    const size_t window = kSampleRate / 5;
-    const size_t attack = kSampleRate * 3 / 100;
+    const size_t period = static_cast<size_t>(std::lround(kNote * 1.25 * kDefaultSampleRate));
+    const size_t window = kDefaultSampleRate / 5;
+    const size_t attack = kDefaultSampleRate * 3 / 100;
     // A gap inside a note is no new note: a note starts a period or more
     // after the one before.
     std::vector<size_t> onsets;
-    for (size_t onset : Onsets(recorded, kSampleRate / 50)) {
-        if (onsets.empty() || onset + kSampleRate / 100 >= onsets.back() + period)
+    for (size_t onset : Onsets(recorded, kDefaultSampleRate / 50)) {
+        if (onsets.empty() || onset + kDefaultSampleRate / 100 >= onsets.back() + period)
             onsets.push_back(onset);
     }
-    const std::vector<size_t> renderedOnsets = Onsets(rendered, kSampleRate / 50);
+    const std::vector<size_t> renderedOnsets = Onsets(rendered, kDefaultSampleRate / 50);
     ASSERT_GE(onsets.size(), 4u);
     int compared = 0;
     for (int key = 0; key < 4; ++key) {
@@ -643,17 +649,17 @@ TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
     const KeyVoice& voice = before.Keys[key];
     const auto loudest = std::max_element(voice.Amplitudes.begin(), voice.Amplitudes.begin() + voice.TgCount);
     const int tg = voice.Tgs[static_cast<size_t>(loudest - voice.Amplitudes.begin())];
-    PlayFrames(kSampleRate * 3 / 2);
+    PlayFrames(kDefaultSampleRate * 3 / 2);
 
     ShowPage(kPageGeneratorLevels);
     const double level = TextToRealOr(state_.GeneratorTable.Cell(SetColumn(Session().PlayedSet()), tg), 0);
     const size_t edited = recording_->Frames();
     TypeIntoCell(SetColumn(Session().PlayedSet()), tg, QString::number(level / 2, 'f', 2));
     const VoiceTable after = Session().PlayedVoices();
-    PlayFrames(kSampleRate * 3 / 2);
+    PlayFrames(kDefaultSampleRate * 3 / 2);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Z);
     EXPECT_FALSE(Session().KeyHeld(key));
-    PlayFrames(kSampleRate / 2);  // the release, and silence after it
+    PlayFrames(kDefaultSampleRate / 2);  // the release, and silence after it
     const std::vector<float> recorded = recording_->Stop();
 
     size_t end = recorded.size();
@@ -663,9 +669,11 @@ TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
     // comes out of the monitor some milliseconds after the recording had
     // as many frames as when it was made.
     const size_t start = FirstSound(recorded);
-    ASSERT_GT(end, edited + kSampleRate) << "recorded " << recorded.size() << " samples";
-    const std::optional<size_t> early = GapFreeStretch(recorded, start + kSettle, edited - kSampleRate / 10, kWindow);
-    const std::optional<size_t> late = GapFreeStretch(recorded, edited + kSampleRate * 3 / 10, end - kSettle, kWindow);
+    ASSERT_GT(end, edited + kDefaultSampleRate) << "recorded " << recorded.size() << " samples";
+    const std::optional<size_t> early =
+        GapFreeStretch(recorded, start + kSettle, edited - kDefaultSampleRate / 10, kWindow);
+    const std::optional<size_t> late =
+        GapFreeStretch(recorded, edited + kDefaultSampleRate * 3 / 10, end - kSettle, kWindow);
     ASSERT_TRUE(early && late) << "no stretches without a gap";
     ExpectSamePartials(recorded, *early, RenderChord(before, {key}, kSettle + 2 * kWindow), kSettle, kWindow, before,
                        {key});
@@ -701,7 +709,7 @@ TEST_F(ListenRecordingTest, AChordHeldWhileADragMovesOnlyTheDraggedPartial)
         }
     }
     ASSERT_GT(dragged, 0);
-    PlayFrames(kSampleRate);
+    PlayFrames(kDefaultSampleRate);
 
     const int x = TgToGraphX(dragged);
     Mouse(QEvent::MouseMove, x, 150, Qt::NoButton, Qt::NoButton);
@@ -710,20 +718,21 @@ TEST_F(ListenRecordingTest, AChordHeldWhileADragMovesOnlyTheDraggedPartial)
     Mouse(QEvent::MouseButtonPress, x, 150, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, x, 270, Qt::NoButton, Qt::LeftButton);
     // The dragged level sounds before the release.
-    PlayFrames(kSampleRate);
+    PlayFrames(kDefaultSampleRate);
     const size_t released = recording_->Frames();
     Mouse(QEvent::MouseButtonRelease, x, 270, Qt::LeftButton, Qt::NoButton);
     const VoiceTable after = Session().PlayedVoices();
-    PlayFrames(kSampleRate);
+    PlayFrames(kDefaultSampleRate);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_C, Qt::Key_B})
         QTest::keyRelease(Keyboard(), key);
     const std::vector<float> recorded = recording_->Stop();
     EXPECT_TRUE(errors_.empty());
 
     const std::optional<size_t> early =
-        GapFreeStretch(recorded, FirstSound(recorded) + kSettle, drag - kSampleRate / 10, kWindow);
-    const std::optional<size_t> during = GapFreeStretch(recorded, drag + kSampleRate * 3 / 10, released, kWindow);
-    const std::optional<size_t> late = GapFreeStretch(recorded, released + kSampleRate * 3 / 10,
+        GapFreeStretch(recorded, FirstSound(recorded) + kSettle, drag - kDefaultSampleRate / 10, kWindow);
+    const std::optional<size_t> during =
+        GapFreeStretch(recorded, drag + kDefaultSampleRate * 3 / 10, released, kWindow);
+    const std::optional<size_t> late = GapFreeStretch(recorded, released + kDefaultSampleRate * 3 / 10,
                                                       recorded.size() - kWindow, kWindow);
     ASSERT_TRUE(early && during && late) << "no stretches without a gap in " << recorded.size() << " samples";
     for (const auto& [tg, count] : users) {
