@@ -35,7 +35,7 @@ QImage BlankImage(int width, int height)
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
-    image.fill(0xFF000000u);
+    image.fill(kBlankPicture.rgb());
     return image;
 }
 
@@ -168,7 +168,7 @@ void GraphBitmap::Resize(int width, int height)
     // The window sets the size the picture was made with: it is cleared in
     // place rather than made again.
     if (image_.size() == QSize(std::max(1, width), std::max(1, height)))
-        image_.fill(0xFF000000u);
+        image_.fill(kBlankPicture.rgb());
     else
         image_ = BlankImage(width, height);
 }

@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include "core/Signal.h"
+#include "graph/Colours.h"
 
 namespace zr7 {
 
@@ -99,11 +100,11 @@ private:
     void EnsureFont();
 
     QImage image_;
-    QRgb pen_ = 0xFF000000;
+    QRgb pen_ = kStartPen.rgb();
     int penWidth_ = 1;
-    QRgb fill_ = 0xFFFFFFFF;
+    QRgb fill_ = kStartFill.rgb();
     bool filling_ = true;
-    QRgb text_ = 0xFF000000;
+    QRgb text_ = kStartText.rgb();
     QFont font_;
     bool fontReady_ = false;
     QPoint penPos_;

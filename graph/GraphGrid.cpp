@@ -4,7 +4,7 @@
 
 #include "calc/NumberText.h"
 #include "graph/GraphBitmap.h"
-#include "graph/GraphColours.h"
+#include "graph/Colours.h"
 
 namespace zr7 {
 

@@ -42,7 +42,4 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
 void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
                      const QColor& color);
 
-// The colour of a drawbar's taper points (drawbar index 0 to 9).
-QColor DrawbarColor(int drawbar);
-
 }  // namespace zr7
