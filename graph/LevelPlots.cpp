@@ -35,7 +35,7 @@ void DrawPoint(GraphBitmap& graph, int x, int y, int radius)
 }  // namespace
 
 void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int columnOffset,
-                         const QColor& color)
+                         const QColor& colour)
 {
     CellTable& table = state.GeneratorTable;
     const int column = SetColumn(columnOffset);
@@ -45,14 +45,14 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
         const int y = GeneratorLevelToGraphY(level);
         if (IsTgUnderX(tg, state.HoverX)) {
             const QColor& mark = state.DragY > 0 ? kGraphDragged : kGraphHighlight;
-            graph.SetPenColor(mark);
-            graph.SetFillColor(mark);
+            graph.SetPenColour(mark);
+            graph.SetFillColour(mark);
             state.SelectedTg = tg;
             state.EditTGnum.SetText(IntText(tg));
             state.EditTGlevel.SetText(RealText(level));
         } else {
-            graph.SetPenColor(color);
-            graph.SetFillColor(kGraphPointInside);
+            graph.SetPenColour(colour);
+            graph.SetFillColour(kGraphPointInside);
         }
         DrawPoint(graph, x, y, pass.Radius);
     }
@@ -71,7 +71,7 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
 }
 
 void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
-                     const QColor& color)
+                     const QColor& colour)
 {
     if (drawbar != pass.ChosenDrawbar && !pass.ShowAll)
         return;
@@ -79,9 +79,9 @@ void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& p
     for (int key = 0; key < kKeysPerDrawbar; ++key) {
         const WireView wire = taper.Wire(drawbar, key);
         const int tg = wire.Tg();
-        const QColor& mark = tg == state.SelectedTg ? kGraphHighlight : color;
-        graph.SetPenColor(mark);
-        graph.SetFillColor(mark);
+        const QColor& mark = tg == state.SelectedTg ? kGraphHighlight : colour;
+        graph.SetPenColour(mark);
+        graph.SetFillColour(mark);
         const int x = TgToGraphX(tg);
         const double level = StoreDouble(wire.LevelAsReal(set));
         DrawPoint(graph, x, TaperLevelToGraphY(level), pass.Radius);

@@ -185,11 +185,11 @@ void DesignerForm::ButtonFIRconvertClick()
         if (curveStarted)
             return;
         curveStarted = true;
-        Graph.SetFillColor(kGraphBackground);
+        Graph.SetFillColour(kGraphBackground);
         Graph.FillRect(0, 0, Graph.Width(), Graph.Height());
         Graph.SetPenCopyMode();
         Graph.SetPenWidth(1);
-        Graph.SetPenColor(kFirCurve);
+        Graph.SetPenColour(kFirCurve);
         Graph.MoveTo(1, middle);
     };
     ConvertFirFile(State.OpenDialog.FileName, kFirFileName, startCurve,

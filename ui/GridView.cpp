@@ -385,10 +385,10 @@ void GridView::DrawLines(QPainter& painter, const CellLines& lines) const
         {&lines.fixed, kGridFixedLine},
         {&lines.data, kGridDataLine},
     };
-    for (const auto& [batch, color] : batches) {
+    for (const auto& [batch, colour] : batches) {
         if (batch->empty())
             continue;
-        painter.setPen(color);
+        painter.setPen(colour);
         painter.drawLines(batch->data(), static_cast<int>(batch->size()));
     }
 }

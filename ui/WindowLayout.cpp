@@ -35,10 +35,10 @@ const std::vector<int> kLevelGridWidths{38, 45, 40, 40, 40, 40, 43, 35};
 const std::vector<int> kSettingsGridWidths{152, 66};
 
 
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(role, color);
+    palette.setColor(role, colour);
     widget->setPalette(palette);
 }
 
@@ -52,15 +52,15 @@ Widget* Place(Widget* widget, const char* name, int x, int y, int width, int hei
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const char* text, const QFont& font,
-                 const QColor& color = QColor())
+                 const QColor& colour = QColor())
 {
     auto* label = new QLabel(parent);
     label->setObjectName(ToQt(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQt(text));
     label->setFont(font);
-    if (color.isValid())
-        SetColor(label, QPalette::WindowText, color);
+    if (colour.isValid())
+        SetColour(label, QPalette::WindowText, colour);
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -128,7 +128,7 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
     w.LoadedFileField = Place(new QPlainTextEdit(generatorSheet), "Memo1", 368, 64, 185, 57, RegularFont());
     w.LoadedFileField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.LoadedFileField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetColor(w.LoadedFileField, QPalette::Text, kLoadedFileText);
+    SetColour(w.LoadedFileField, QPalette::Text, kLoadedFileText);
     w.ResetDefaults = AddButton(generatorSheet, "ButtonResetDefaults", 368, 136, 89, 25, "Reset Default", BoldFont(),
               "Load default generator level CSV file and discard all changes");
     w.LoadCustom = AddButton(generatorSheet, "ButtonLoadCustom", 464, 136, 89, 25, "Load Custom", BoldFont(),
@@ -216,7 +216,7 @@ void BuildSaveArea(QWidget* window, WindowWidgets& w)
 {
     w.SaveAll = AddButton(window, "Button5", 648, 374, 97, 25, "Save All", BoldFont(),
                                      "Write all level tapering files - will overwrite exisiting taper_level1..4.dat files!");
-    SetColor(w.SaveAll, QPalette::ButtonText, kSaveAllText);
+    SetColour(w.SaveAll, QPalette::ButtonText, kSaveAllText);
     AddLabel(window, "Label39", 653, 405, "Warning: Scale above 1.0", RegularFont());
     AddLabel(window, "Label40", 653, 417, "may cause distortions!", RegularFont());
     AddLabel(window, "Label5", 739, 436, "Scale", BoldFont());
