@@ -47,7 +47,6 @@ public:
     // Pen: colour, width and mode. Lines and outlines are one pixel wide and
     // the pen colour replaces the pixel (copy mode), the only pen the designer
     // uses; the width is kept as state.
-    QColor PenColour() const { return QColor(pen_); }
     void SetPenColour(const QColor& colour) { pen_ = colour.rgb(); }
     int PenWidth() const { return penWidth_; }
     void SetPenWidth(int width) { penWidth_ = width; }

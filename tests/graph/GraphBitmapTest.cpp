@@ -17,7 +17,6 @@ using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kBlack(0, 0, 0);
 
 // The pixels of the picture that are not black.
 PixelSet LitPixels(const GraphBitmap& graph)
