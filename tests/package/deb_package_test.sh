@@ -66,6 +66,8 @@ depended=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for package in fonts-wine libqt6widgets6 libqt6gui6 libstdc++6; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = setbfree ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Suggests)" = jackd2 ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer has no name and address"
 dpkg-deb -f "$deb" Homepage | grep -qE '^https://' || fail "no Homepage field"
 
