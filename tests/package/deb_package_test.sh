@@ -6,7 +6,8 @@
 # display; and the unpacked designer, started as the menu entry starts it on
 # a private X server, makes its working folder from the unpacked samples and
 # shows a window that the desktop matches to the menu entry and its icon, or,
-# where that folder cannot be made, says why in a box and ends.
+# where that folder cannot be made, says why in a box and ends; opened by a
+# file manager on a folder, it works in that folder.
 #
 #   deb_package_test.sh <build folder> <source folder>
 set -euo pipefail
@@ -166,11 +167,26 @@ wait_for_window() {
     "${desktop[@]}" timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
-# Started as the menu entry starts it, in a home of its own.
+# The command a launcher makes of the menu entry, in the array command: the
+# entry's %f is the folder it opens ($1), or goes when it opens none.
 entry="$share/applications/$id.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-read -r -a command <<<"$exec_line"
-[ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
+read -r -a exec_words <<<"$exec_line"
+entry_command() {
+    local word
+    command=()
+    for word in "${exec_words[@]}"; do
+        case "$word" in
+            %f) [ $# -eq 0 ] || command+=("$1") ;;
+            %*) fail "the menu entry uses the field code $word" ;;
+            *) command+=("$word") ;;
+        esac
+    done
+    [ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
+}
+
+# Started as the menu entry starts it, in a home of its own.
+entry_command
 home="$scratch/home"
 mkdir "$home"
 (cd "$scratch" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
@@ -196,10 +212,48 @@ grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$icon" ||
 kill "$designer"
 wait "$designer" 2>/dev/null || true
 
+# Opened by a file manager on a folder, which the entry offers for any
+# folder: the designer works in that folder as it is, and makes no
+# ~/zr7-tapering.
+grep -qx 'MimeType=inode/directory;' "$entry" || fail "the menu entry is not offered for folders"
+board="$scratch/a board"
+mkdir "$board" "$scratch/opener"
+cp "$share/zr7-tapering-designer/samples/"* "$board/"
+entry_command "$board"
+(cd "$scratch" && HOME="$scratch/opener" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
+    >"$scratch/opened.log" 2>&1 &
+designer=$!
+pids+=("$designer")
+window=$(wait_for_window "ZR7 Tapering Designer") || true
+[ -n "$window" ] || { cat "$scratch/opened.log" >&2; fail "the designer's window did not appear for a folder"; }
+[ "$(readlink "/proc/$designer/cwd")" = "$board" ] ||
+    fail "opened on a folder, the designer works in $(readlink "/proc/$designer/cwd")"
+[ ! -e "$scratch/opener/zr7-tapering" ] || fail "opened on a folder, the designer made ~/zr7-tapering"
+kill "$designer"
+wait "$designer" 2>/dev/null || true
+
+# Where a folder it is opened on cannot be entered, the reason is shown in
+# a box, as for the menu start's folder below.
+entry_command "$scratch/no such folder"
+(cd "$scratch" && HOME="$scratch/opener" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
+    >"$scratch/missing.log" 2>&1 &
+designer=$!
+pids+=("$designer")
+box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
+[ -n "$box" ] || { cat "$scratch/missing.log" >&2; fail "no error box for a folder that does not exist"; }
+"${desktop[@]}" xdotool windowfocus --sync "$box" key Return
+status=0
+timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
+wait "$designer" || status=$?
+[ "$status" -eq 2 ] || fail "exit status $status after the box for a missing folder, not 2"
+grep -qF "The folder \"$scratch/no such folder\" does not exist" "$scratch/missing.log" ||
+    { cat "$scratch/missing.log" >&2; fail "the reason for a missing folder is not on stderr"; }
+
 # Where ~/zr7-tapering cannot be made, the reason is shown in a box and the
 # designer ends there, working nowhere else.
 blocked="$scratch/blocked"
 mkdir "$blocked" "$scratch/start"
+entry_command
 echo "not a folder" >"$blocked/zr7-tapering"
 (cd "$scratch/start" && HOME="$blocked" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
     >"$scratch/blocked.log" 2>&1 &
@@ -219,4 +273,4 @@ grep -qF "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log" ||
 [ -z "$(ls -A "$scratch/start")" ] || fail "the designer wrote into the folder it was started in"
 
 echo "package $(basename "$deb"): lintian clean; fields, copyright, changelog, manual pages, metainfo," \
-     "help without a display, a start from the menu entry and a blocked start checked"
+     "help without a display, a start from the menu entry, one on a folder and two that cannot start checked"
