@@ -185,14 +185,38 @@ entry_command() {
     [ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
 }
 
+# Starts the unpacked designer as a launcher starts the menu entry, in the
+# background, with the home $1, in the folder $2, its output in $3, opening
+# the folder $4 if one is given; its process id is left in designer.
+start_entry() {
+    local home=$1 where=$2 log=$3
+    shift 3
+    entry_command "$@"
+    (cd "$where" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") >"$log" 2>&1 &
+    designer=$!
+    pids+=("$designer")
+}
+
+# A start whose folder cannot be had: the error box comes and no window of
+# the designer's, and once the box is answered the designer ends with status
+# 2, the reason $1 on stderr (its output in $2).
+expect_box_and_end() {
+    local reason=$1 log=$2 box status=0
+    box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
+    [ -n "$box" ] || { cat "$log" >&2; fail "no error box for: $reason"; }
+    [ -z "$("${desktop[@]}" xdotool search --onlyvisible --name '^ZR7 Tapering Designer$' || true)" ] ||
+        fail "the designer's window opened without its folder"
+    "${desktop[@]}" xdotool windowfocus --sync "$box" key Return
+    timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
+    wait "$designer" || status=$?
+    [ "$status" -eq 2 ] || fail "exit status $status after the box, not 2"
+    grep -qF -- "$reason" "$log" || { cat "$log" >&2; fail "the reason is not on stderr: $reason"; }
+}
+
 # Started as the menu entry starts it, in a home of its own.
-entry_command
 home="$scratch/home"
 mkdir "$home"
-(cd "$scratch" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/designer.log" 2>&1 &
-designer=$!
-pids+=("$designer")
+start_entry "$home" "$scratch" "$scratch/designer.log"
 window=$(wait_for_window "ZR7 Tapering Designer") || true
 [ -n "$window" ] || { cat "$scratch/designer.log" >&2; fail "the designer's window did not appear"; }
 folder="$home/zr7-tapering"
@@ -214,16 +238,12 @@ wait "$designer" 2>/dev/null || true
 
 # Opened by a file manager on a folder, which the entry offers for any
 # folder: the designer works in that folder as it is, and makes no
-# ~/zr7-tapering.
+# ~/zr7-tapering; a folder that does not exist is said in the box.
 grep -qx 'MimeType=inode/directory;' "$entry" || fail "the menu entry is not offered for folders"
 board="$scratch/a board"
 mkdir "$board" "$scratch/opener"
 cp "$share/zr7-tapering-designer/samples/"* "$board/"
-entry_command "$board"
-(cd "$scratch" && HOME="$scratch/opener" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/opened.log" 2>&1 &
-designer=$!
-pids+=("$designer")
+start_entry "$scratch/opener" "$scratch" "$scratch/opened.log" "$board"
 window=$(wait_for_window "ZR7 Tapering Designer") || true
 [ -n "$window" ] || { cat "$scratch/opened.log" >&2; fail "the designer's window did not appear for a folder"; }
 [ "$(readlink "/proc/$designer/cwd")" = "$board" ] ||
@@ -231,45 +251,16 @@ window=$(wait_for_window "ZR7 Tapering Designer") || true
 [ ! -e "$scratch/opener/zr7-tapering" ] || fail "opened on a folder, the designer made ~/zr7-tapering"
 kill "$designer"
 wait "$designer" 2>/dev/null || true
-
-# Where a folder it is opened on cannot be entered, the reason is shown in
-# a box, as for the menu start's folder below.
-entry_command "$scratch/no such folder"
-(cd "$scratch" && HOME="$scratch/opener" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/missing.log" 2>&1 &
-designer=$!
-pids+=("$designer")
-box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
-[ -n "$box" ] || { cat "$scratch/missing.log" >&2; fail "no error box for a folder that does not exist"; }
-"${desktop[@]}" xdotool windowfocus --sync "$box" key Return
-status=0
-timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
-wait "$designer" || status=$?
-[ "$status" -eq 2 ] || fail "exit status $status after the box for a missing folder, not 2"
-grep -qF "The folder \"$scratch/no such folder\" does not exist" "$scratch/missing.log" ||
-    { cat "$scratch/missing.log" >&2; fail "the reason for a missing folder is not on stderr"; }
+start_entry "$scratch/opener" "$scratch" "$scratch/missing.log" "$scratch/no such folder"
+expect_box_and_end "The folder \"$scratch/no such folder\" does not exist" "$scratch/missing.log"
 
 # Where ~/zr7-tapering cannot be made, the reason is shown in a box and the
 # designer ends there, working nowhere else.
 blocked="$scratch/blocked"
 mkdir "$blocked" "$scratch/start"
-entry_command
 echo "not a folder" >"$blocked/zr7-tapering"
-(cd "$scratch/start" && HOME="$blocked" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/blocked.log" 2>&1 &
-designer=$!
-pids+=("$designer")
-box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
-[ -n "$box" ] || { cat "$scratch/blocked.log" >&2; fail "no error box for a folder that cannot be made"; }
-[ -z "$("${desktop[@]}" xdotool search --onlyvisible --name '^ZR7 Tapering Designer$' || true)" ] ||
-    fail "the designer's window opened without its folder"
-"${desktop[@]}" xdotool windowfocus --sync "$box" key Return
-status=0
-timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
-wait "$designer" || status=$?
-[ "$status" -eq 2 ] || fail "exit status $status after the box, not 2"
-grep -qF "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log" ||
-    { cat "$scratch/blocked.log" >&2; fail "the reason is not on stderr"; }
+start_entry "$blocked" "$scratch/start" "$scratch/blocked.log"
+expect_box_and_end "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log"
 [ -z "$(ls -A "$scratch/start")" ] || fail "the designer wrote into the folder it was started in"
 
 echo "package $(basename "$deb"): lintian clean; fields, copyright, changelog, manual pages, metainfo," \
