@@ -15,7 +15,7 @@ constexpr const char* kProgramName = "zr7-tapering-designer";
 
 // The help, also the source of the manual page: its "Files:" and
 // "Exit status:" headings become the page's sections.
-constexpr const char* kHelp = R"(Usage: zr7-tapering-designer [--menu | FOLDER]
+constexpr const char* kHelp = R"(Usage: zr7-tapering-designer [--menu] [FOLDER]
 
 Opens the ZR7 Tapering Designer, the editor for the level data of a ZR7
 drawbar-organ sound module: the output levels of its tone generators for five
@@ -32,9 +32,12 @@ It works in FOLDER, or in the current directory without one; a FOLDER that
 cannot be entered is reported before any window opens.
 
 Options:
-  --menu               work in ~/zr7-tapering, made from the installed
-                       samples the first time (the desktop menu entry starts
-                       the designer so)
+  --menu               started from the desktop, with no terminal: a folder
+                       that cannot be had is shown in an error box, and
+                       without a FOLDER the designer works in ~/zr7-tapering,
+                       made from the installed samples the first time (the
+                       desktop menu entry starts the designer so, with the
+                       folder that a file manager opens with it)
   -h, --help           show this help and exit
   --version            show the version and exit
 
@@ -86,7 +89,7 @@ constexpr const char* kVersionNotice =
 
 void PrintShortUsage(std::ostream& out)
 {
-    out << "Usage: " << kProgramName << " [--menu | FOLDER]\n"
+    out << "Usage: " << kProgramName << " [--menu] [FOLDER]\n"
         << "Try '" << kProgramName << " --help' for more information.\n";
 }
 
@@ -119,8 +122,6 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments)
             result.Folder = argument;
         }
     }
-    if (result.Menu && result.Folder)
-        result.UsageError = "--menu takes no folder";
     return result;
 }
 
@@ -140,6 +141,8 @@ WindowStart ReadWindowStart(int argc, const char* const* argv, std::ostream& out
         out << kProgramName << " (ZR7 Tapering Designer) " << ProgramVersion() << "\n" << kVersionNotice;
         return {kWindowExitSuccess};
     }
+    if (arguments.Menu)
+        return {std::nullopt, true, arguments.Folder};
     if (arguments.Folder) {
         const std::string problem = EnterWorkingFolder(*arguments.Folder);
         if (!problem.empty()) {
@@ -147,13 +150,13 @@ WindowStart ReadWindowStart(int argc, const char* const* argv, std::ostream& out
             return {kWindowExitNoStart};
         }
     }
-    return {std::nullopt, arguments.Menu};
+    return {};
 }
 
-MenuStart EnterMenuFolder(const MenuPlaces& places)
+MenuStart EnterMenuFolder(const MenuPlaces& places, const std::optional<std::string>& named)
 {
-    const std::string folder = MenuFolder(places.Home);
-    std::string problem = MakeMenuFolder(folder, places.Samples);
+    const std::string folder = named ? *named : MenuFolder(places.Home);
+    std::string problem = named ? "" : MakeMenuFolder(folder, places.Samples);
     if (problem.empty())
         problem = EnterWorkingFolder(folder);
     if (!problem.empty())

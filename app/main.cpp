@@ -50,11 +50,11 @@ void ShowAsTheMenuEntry()
         sizes));
 }
 
-// A start from the menu has no terminal: a folder that cannot be had is shown
-// in the error box, and the designer goes no further.
-bool EnterMenuFolderOrSayWhy(zr7::DesignerRunHooks& hooks, std::string& note)
+// A start from the desktop has no terminal: a folder that cannot be had is
+// shown in the error box, and the designer goes no further.
+bool EnterMenuFolderOrSayWhy(const zr7::WindowStart& start, std::string& note)
 {
-    const zr7::MenuStart menu = zr7::EnterMenuFolder(MenuPlacesOfThisProgram());
+    const zr7::MenuStart menu = zr7::EnterMenuFolder(MenuPlacesOfThisProgram(), start.Folder);
     if (!menu.Problem.empty()) {
         std::cerr << "zr7-tapering-designer: " << menu.Problem << "\n";
         zr7::ShowErrorBoxDialog(nullptr, zr7::kApplicationTitle, zr7::ErrorBoxText(menu.Problem));
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     // The status bar names the working folder until the pointer first rests
     // on a control, wherever the designer was started from.
     std::string note = zr7::WorkingFolderNote();
-    if (start.Menu && !EnterMenuFolderOrSayWhy(hooks, note))
+    if (start.Menu && !EnterMenuFolderOrSayWhy(start, note))
         return zr7::kWindowExitNoStart;
     hooks.WindowMade = [&note](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(note)); };
     return zr7::RunDesignerWindow(hooks);

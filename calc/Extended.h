@@ -13,7 +13,6 @@ static_assert(LDBL_MANT_DIG == 64, "the level arithmetic needs 80-bit extended p
 // Texts of the arithmetic faults.
 inline constexpr const char* kFloatOverflow = "Gleitkommaüberlauf";
 inline constexpr const char* kFloatInvalid = "Ungültige Gleitkommaoperation";
-inline constexpr const char* kFloatDivideByZero = "Gleitkommadivision durch Null";
 
 // Raise the arithmetic faults as DesignerErrors (kept out of line so that the
 // inline arithmetic below stays small).

@@ -11,10 +11,10 @@
 
 namespace zr7 {
 
-// One wire of the taper table read as numbers: the TG that feeds it, its
-// divisor and its taper level in each set, each parsed from its cell text
-// when asked. A text that is not a number reads as the default the
-// calculations use: TG 0 (no generator), divisor 1, level 0.
+// One wire of the taper table read as numbers: the TG that feeds it and its
+// taper level in each set, each parsed from its cell text when asked. A
+// text that is not a number reads as the default the calculations use: TG 0
+// (no generator), level 0.
 class WireView {
 public:
     WireView(const CellTable& taper, int row) : taper_(taper), row_(row) {}
@@ -25,8 +25,6 @@ public:
     // 0 or less: no generator feeds the wire.
     int32_t Tg() const { return TextToIntOr(TgText(), 0); }
     bool HasTg() const { return Tg() > 0; }
-    // As written; the taper calculation counts values below 1 as 1.
-    Extended Divisor() const { return TextToRealOr(DivisorText(), 1); }
     // The integer taper level, as the taper files read it.
     int32_t Level(int set) const { return TextToIntOr(LevelText(set), 0); }
     // The taper level as a real, as the graph reads it.
@@ -36,7 +34,6 @@ public:
     std::vector<std::string> Texts() const { return taper_.RowTexts(row_); }
 
     const std::string& TgText() const { return taper_.Cell(kTgColumn, row_); }
-    const std::string& DivisorText() const { return taper_.Cell(kDivisorColumn, row_); }
     const std::string& LevelText(int set) const { return taper_.Cell(SetColumn(set), row_); }
 
 private:

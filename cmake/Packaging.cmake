@@ -136,5 +136,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # the Tahoma-metric faces.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wine)
+# setBfree plays the exported taper; a JACK server is what setBfree and many
+# users' MIDI keyboards run on, though the designer plays without one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS setbfree)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd2)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

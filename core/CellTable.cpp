@@ -35,7 +35,6 @@ CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
       anchorCol_(fixedCols),
       anchorRow_(fixedRows),
       topRow_(fixedRows),
-      leftCol_(fixedCols),
       firstRevision_(NextRevision())
 {
 }
@@ -179,7 +178,7 @@ void CellTable::SetFixedCols(int cols)
 
 void CellTable::ResetCurrentToFixed()
 {
-    col_ = anchorCol_ = leftCol_ = fixedCols_;
+    col_ = anchorCol_ = fixedCols_;
     row_ = anchorRow_ = topRow_ = fixedRows_;
     Tell(TableChange::Layout);
 }

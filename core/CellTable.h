@@ -87,9 +87,8 @@ public:
     // one paint that shows all changes of the running event.
     void Repaint();
 
-    // The top-left scrollable cell shown by a view.
+    // The top scrollable row shown by a view.
     int TopRow() const { return topRow_; }
-    int LeftCol() const { return leftCol_; }
     void SetTopRow(int row);
 
     // A user's action in a view: selecting a cell (mouse or keys) runs
@@ -158,7 +157,6 @@ private:
     int anchorCol_;
     int anchorRow_;
     int topRow_;
-    int leftCol_;
     // The cell store: the columns below ColCount row after row, as far as
     // rows have been written (grid_[row * ColCount + col]), one block of
     // memory that a run down the table reads straight through; the texts of

@@ -28,8 +28,8 @@ inline constexpr int kHeaderRow = 0;
 inline constexpr int kFirstDataRow = 1;
 
 // ---- Generator table: one row per TG, the row number is the TG number ------
+// Column 0 holds "TG#", shown only.
 inline constexpr int kGeneratorColumns = 8;
-inline constexpr int kTgNumberColumn = 0;      // "TG#", shown only
 inline constexpr int kReferenceColumn = 1;     // "Ref B3"
 inline constexpr int kFilterFactorColumn = 2;  // "FiltC"
 inline constexpr int GeneratorRow(int tg) { return tg; }
@@ -56,8 +56,7 @@ inline constexpr int WireOfRow(int row) { return row - 1; }
 // ---- Settings table: the persistent control values in column 1 -------------
 inline constexpr int kSettingsValueColumn = 1;
 inline constexpr int kFirstSliderRow = 1;       // rows 1 to 6: the six sliders
-inline constexpr int kFirstFieldRow = 7;        // rows 7 to 11: the five fields
-inline constexpr int kFirstScaleRow = 7;        // rows 7 to 10: scales of sets 0 to 3
+inline constexpr int kFirstFieldRow = 7;        // rows 7 to 11: the scales of sets 0 to 3, the filter factor
 inline constexpr int kFilterFactorRow = 11;
 inline constexpr int kFilterSwitchRow = 12;     // "1" checked, "0" unchecked
 

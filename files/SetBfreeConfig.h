@@ -27,8 +27,6 @@ struct SetBfreeConfig {
     int KeyOrBusRefused = 0;
     int WheelRefused = 0;
     int NegativeSilenced = 0;
-
-    int Refused() const { return KeyOrBusRefused + WheelRefused; }
 };
 
 // The configuration file of the entries: a header of comment lines (the

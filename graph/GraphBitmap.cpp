@@ -35,7 +35,7 @@ QImage BlankImage(int width, int height)
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
-    image.fill(0xFF000000u);
+    image.fill(kBlankPicture.rgb());
     return image;
 }
 
@@ -168,7 +168,7 @@ void GraphBitmap::Resize(int width, int height)
     // The window sets the size the picture was made with: it is cleared in
     // place rather than made again.
     if (image_.size() == QSize(std::max(1, width), std::max(1, height)))
-        image_.fill(0xFF000000u);
+        image_.fill(kBlankPicture.rgb());
     else
         image_ = BlankImage(width, height);
 }
@@ -221,7 +221,7 @@ void GraphBitmap::LineTo(int x, int y)
     if (kFirst > kLast)
         return;
 
-    const QRgb color = pen_;
+    const QRgb colour = pen_;
     const Pixels pixels(image_);
     if (minorDelta == 0) {
         if (minor0 < 0 || minor0 >= minorLimit)
@@ -230,10 +230,10 @@ void GraphBitmap::LineTo(int x, int y)
             QRgb* row = pixels.Row(minor0);
             const int64_t a = major0 + majorStep * kFirst;
             const int64_t b = major0 + majorStep * kLast;
-            std::fill(row + std::min(a, b), row + std::max(a, b) + 1, color);
+            std::fill(row + std::min(a, b), row + std::max(a, b) + 1, colour);
         } else {
             for (int64_t k = kFirst; k <= kLast; ++k)
-                pixels.Row(major0 + majorStep * k)[minor0] = color;
+                pixels.Row(major0 + majorStep * k)[minor0] = colour;
         }
         return;
     }
@@ -254,9 +254,9 @@ void GraphBitmap::LineTo(int x, int y)
         const int64_t minor = minor0 + minorStep * offset;
         if (minor >= 0 && minor < minorLimit) {
             if (xMajor)
-                pixels.Row(minor)[major] = color;
+                pixels.Row(minor)[major] = colour;
             else
-                pixels.Row(major)[minor] = color;
+                pixels.Row(major)[minor] = colour;
         }
         remainder += twoMinor;
         if (remainder >= twoSteps) {

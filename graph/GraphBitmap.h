@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include "core/Signal.h"
+#include "graph/Colours.h"
 
 namespace zr7 {
 
@@ -41,29 +42,28 @@ public:
     const QImage& Image() const { return image_; }
     // The pixel as 0xRRGGBB; 0 outside the picture.
     uint32_t Rgb(int x, int y) const;
-    QColor PixelColor(int x, int y) const { return QColor(static_cast<QRgb>(Rgb(x, y))); }
+    QColor PixelColour(int x, int y) const { return QColor(static_cast<QRgb>(Rgb(x, y))); }
 
     // Pen: colour, width and mode. Lines and outlines are one pixel wide and
     // the pen colour replaces the pixel (copy mode), the only pen the designer
     // uses; the width is kept as state.
-    QColor PenColor() const { return QColor(pen_); }
-    void SetPenColor(const QColor& color) { pen_ = color.rgb(); }
+    void SetPenColour(const QColor& colour) { pen_ = colour.rgb(); }
     int PenWidth() const { return penWidth_; }
     void SetPenWidth(int width) { penWidth_ = width; }
     void SetPenCopyMode() {}
 
     // Fill: setting a colour always turns filling on.
-    QColor FillColor() const { return QColor(fill_); }
-    void SetFillColor(const QColor& color)
+    QColor FillColour() const { return QColor(fill_); }
+    void SetFillColour(const QColor& colour)
     {
-        fill_ = color.rgb();
+        fill_ = colour.rgb();
         filling_ = true;
     }
     bool Filling() const { return filling_; }
     void SetFilling(bool on) { filling_ = on; }
 
-    QColor TextColor() const { return QColor(text_); }
-    void SetTextColor(const QColor& color) { text_ = color.rgb(); }
+    QColor TextColour() const { return QColor(text_); }
+    void SetTextColour(const QColor& colour) { text_ = colour.rgb(); }
     // The desktop's default interface font at 8 points; never changed.
     const QFont& Font();
 
@@ -99,11 +99,11 @@ private:
     void EnsureFont();
 
     QImage image_;
-    QRgb pen_ = 0xFF000000;
+    QRgb pen_ = kStartPen.rgb();
     int penWidth_ = 1;
-    QRgb fill_ = 0xFFFFFFFF;
+    QRgb fill_ = kStartFill.rgb();
     bool filling_ = true;
-    QRgb text_ = 0xFF000000;
+    QRgb text_ = kStartText.rgb();
     QFont font_;
     bool fontReady_ = false;
     QPoint penPos_;

@@ -4,7 +4,7 @@
 
 #include "calc/NumberText.h"
 #include "graph/GraphBitmap.h"
-#include "graph/GraphColours.h"
+#include "graph/Colours.h"
 
 namespace zr7 {
 
@@ -21,11 +21,11 @@ constexpr int kLevelZeroY = 270;
 
 void ClearGraph(GraphBitmap& graph)
 {
-    graph.SetFillColor(kGraphBackground);
+    graph.SetFillColour(kGraphBackground);
     graph.FillRect(0, 0, graph.Width(), graph.Height());
     graph.SetPenCopyMode();
     graph.SetPenWidth(1);
-    graph.SetTextColor(kGraphLabelText);
+    graph.SetTextColour(kGraphLabelText);
 }
 
 void DrawGraphGrid(GraphBitmap& graph)
@@ -37,7 +37,7 @@ void DrawGraphGrid(GraphBitmap& graph)
     for (int i = 0;; ++i) {
         const int x = 20 + 5 * i;
         const bool major = i % 5 == 0;
-        graph.SetPenColor(major ? kGraphMajorLine : kGraphMinorLine);
+        graph.SetPenColour(major ? kGraphMajorLine : kGraphMinorLine);
         graph.MoveTo(x, kGridBottom);
         graph.LineTo(x, 0);
         if (major)
@@ -50,7 +50,7 @@ void DrawGraphGrid(GraphBitmap& graph)
     for (int k = 0;; ++k) {
         const int y = kLevelZeroY - 10 * k;
         const bool major = k % 5 == 0;
-        graph.SetPenColor(major ? kGraphMajorLine : kGraphMinorLine);
+        graph.SetPenColour(major ? kGraphMajorLine : kGraphMinorLine);
         graph.MoveTo(kGridLeft, y);
         graph.LineTo(graph.Width(), y);
         if (major)

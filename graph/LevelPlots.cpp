@@ -10,17 +10,13 @@
 #include "core/TableLayout.h"
 #include "core/DesignerState.h"
 #include "graph/GraphBitmap.h"
-#include "graph/GraphColours.h"
+#include "graph/Colours.h"
 #include "graph/GraphCoordinates.h"
 #include "graph/GraphGrid.h"
 
 namespace zr7 {
 
 namespace {
-
-const QColor kPointInside(0x00, 0x00, 0x00);
-const QColor kHighlight(0xFF, 0xFF, 0xFF);
-const QColor kDragged(0xFF, 0x00, 0x00);
 
 // The reference column "Ref B3", as an offset from the first set column.
 constexpr int kReferenceOffset = kReferenceColumn - kFirstSetColumn;
@@ -38,25 +34,8 @@ void DrawPoint(GraphBitmap& graph, int x, int y, int radius)
 
 }  // namespace
 
-QColor DrawbarColor(int drawbar)
-{
-    static const QColor colors[kDrawbarCount] = {
-        QColor(0x80, 0x00, 0x00),  // 16'
-        QColor(0xFF, 0x00, 0x00),  // 5 1/3'
-        QColor(0xFF, 0x80, 0x00),  // 8'
-        QColor(0xFF, 0xFF, 0x00),  // 4'
-        QColor(0x00, 0xFF, 0x00),  // 2 2/3'
-        QColor(0x00, 0x00, 0xFF),  // 2'
-        QColor(0xFF, 0x00, 0xFF),  // 1 3/5'
-        QColor(0x80, 0x80, 0x80),  // 1 1/3'
-        QColor(0xC0, 0xC0, 0xC0),  // 1'
-        QColor(0x80, 0x80, 0x80),  // pedal 16'
-    };
-    return drawbar >= 0 && drawbar < kDrawbarCount ? colors[drawbar] : QColor(0x80, 0x80, 0x80);
-}
-
 void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int columnOffset,
-                         const QColor& color)
+                         const QColor& colour)
 {
     CellTable& table = state.GeneratorTable;
     const int column = SetColumn(columnOffset);
@@ -65,15 +44,15 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
         const int x = TgToGraphX(tg);
         const int y = GeneratorLevelToGraphY(level);
         if (IsTgUnderX(tg, state.HoverX)) {
-            const QColor& mark = state.DragY > 0 ? kDragged : kHighlight;
-            graph.SetPenColor(mark);
-            graph.SetFillColor(mark);
+            const QColor& mark = state.DragY > 0 ? kGraphDragged : kGraphHighlight;
+            graph.SetPenColour(mark);
+            graph.SetFillColour(mark);
             state.SelectedTg = tg;
             state.EditTGnum.SetText(IntText(tg));
             state.EditTGlevel.SetText(RealText(level));
         } else {
-            graph.SetPenColor(color);
-            graph.SetFillColor(kPointInside);
+            graph.SetPenColour(colour);
+            graph.SetFillColour(kGraphPointInside);
         }
         DrawPoint(graph, x, y, pass.Radius);
     }
@@ -92,7 +71,7 @@ void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPas
 }
 
 void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
-                     const QColor& color)
+                     const QColor& colour)
 {
     if (drawbar != pass.ChosenDrawbar && !pass.ShowAll)
         return;
@@ -100,9 +79,9 @@ void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& p
     for (int key = 0; key < kKeysPerDrawbar; ++key) {
         const WireView wire = taper.Wire(drawbar, key);
         const int tg = wire.Tg();
-        const QColor& mark = tg == state.SelectedTg ? kHighlight : color;
-        graph.SetPenColor(mark);
-        graph.SetFillColor(mark);
+        const QColor& mark = tg == state.SelectedTg ? kGraphHighlight : colour;
+        graph.SetPenColour(mark);
+        graph.SetFillColour(mark);
         const int x = TgToGraphX(tg);
         const double level = StoreDouble(wire.LevelAsReal(set));
         DrawPoint(graph, x, TaperLevelToGraphY(level), pass.Radius);
@@ -122,7 +101,7 @@ void RedrawGraph(DesignerState& state, GraphBitmap& graph, int set)
         pass.ShowAll = pass.ChosenDrawbar == kShowAllDrawbars;
         // The 16' drawbar last, so that it lies on top.
         for (int drawbar = kDrawbarCount - 1; drawbar >= 0; --drawbar)
-            PlotTaperPoints(state, graph, pass, drawbar, set, DrawbarColor(drawbar));
+            PlotTaperPoints(state, graph, pass, drawbar, set, DrawbarColour(drawbar));
     }
     ShowGraph(graph);
 }

@@ -34,15 +34,12 @@ void RedrawGraph(DesignerState& state, GraphBitmap& graph, int set);
 // the generator grid's current row moves to it (its handlers run inside) and
 // the cell takes the level.
 void PlotGeneratorPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int columnOffset,
-                         const QColor& color);
+                         const QColor& colour);
 
 // One drawbar block of the taper pass: the drawbar's 61 wires with their
 // taper levels in the set, the points of the selected TG white. Nothing
 // unless the drawbar is the chosen one or all are shown.
 void PlotTaperPoints(DesignerState& state, GraphBitmap& graph, const PlotPass& pass, int drawbar, int set,
-                     const QColor& color);
-
-// The colour of a drawbar's taper points (drawbar index 0 to 9).
-QColor DrawbarColor(int drawbar);
+                     const QColor& colour);
 
 }  // namespace zr7

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the designer in release mode, prepares a
-# working folder from the bundled samples (once) and starts the designer there.
+# Installs what building and running need, builds the designer in release
+# mode, prepares a working folder from the bundled samples (once) and starts
+# the designer there.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 work="${1:-$HOME/zr7-tapering}"
@@ -10,7 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-bash "$repo/scripts/install-deps.sh"
+bash "$repo/scripts/install-deps.sh" run
 cmake -S "$repo" -B "$repo/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR7_BUILD_TESTS=OFF -DZR7_BUILD_BENCH=OFF
 cmake --build "$repo/build/release" --target zr7-tapering-designer
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through
-# CTest; builds the suite once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs it again there; then runs each fuzz
-# target briefly, so that they keep building and running.
+# Installs whatever is missing of everything it needs (install-deps.sh all),
+# builds everything and runs every test through CTest; builds the suite once
+# more with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again
+# there; then runs each fuzz target briefly, so that they keep building and
+# running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 
 # The presets are in CMakePresets.json; the test build treats warnings as
 # errors (the sanitizer build does not: GCC warns falsely at -O1 with the

@@ -65,7 +65,6 @@ public:
     void SetDrawbar(int drawbar, int position);
 
     // The set to hear: kWindowSet or a set index 0 to 4.
-    int HearSetChoice() const { return hearSetChoice_; }
     void SetHearSetChoice(int choice);
     // The set heard as A, kWindowSet resolved.
     int HearSet() const;
@@ -76,7 +75,6 @@ public:
     void SetCompareSet(int set);
     // The switch: A plays the set to hear, B the comparison set, the held
     // keys going on without a gap.
-    bool HearingB() const { return hearingB_; }
     void SetHearingB(bool hearingB);
     int PlayedSet() const { return hearingB_ ? CompareSet() : HearSet(); }
 

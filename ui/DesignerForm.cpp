@@ -14,6 +14,7 @@
 #include "files/FirConverter.h"
 #include "files/LevelTableFiles.h"
 #include "files/TaperFiles.h"
+#include "graph/Colours.h"
 #include "graph/GeneratorCellSelection.h"
 #include "graph/GraphGrid.h"
 #include "graph/LevelPlots.h"
@@ -184,11 +185,11 @@ void DesignerForm::ButtonFIRconvertClick()
         if (curveStarted)
             return;
         curveStarted = true;
-        Graph.SetFillColor(QColor(0x10, 0x10, 0x10));
+        Graph.SetFillColour(kGraphBackground);
         Graph.FillRect(0, 0, Graph.Width(), Graph.Height());
         Graph.SetPenCopyMode();
         Graph.SetPenWidth(1);
-        Graph.SetPenColor(QColor(0x00, 0xFF, 0x00));
+        Graph.SetPenColour(kFirCurve);
         Graph.MoveTo(1, middle);
     };
     ConvertFirFile(State.OpenDialog.FileName, kFirFileName, startCurve,
@@ -259,7 +260,7 @@ void DesignerForm::DrawHeaderCell(QPainter& painter, const CellTable& table, int
     font.setBold(true);
     painter.setFont(font);
     if (col == SetColumn(State.SelectedSet))
-        painter.setPen(QColor(0xFF, 0x00, 0x00));
+        painter.setPen(kSelectedSetHeader);
     painter.setClipRect(rect);
     painter.fillRect(rect, painter.brush());
     painter.drawText(rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

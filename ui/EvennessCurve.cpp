@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/GraphColours.h"
+#include "graph/Colours.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 

@@ -28,9 +28,6 @@ public:
     // Where a key's point lies; tests and the picture agree through it.
     int KeyX(int key) const;
     int LevelY(double db) const;
-    // The dB of the lowest and highest scale line.
-    double ScaleBottom() const { return bottom_; }
-    double ScaleTop() const { return top_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

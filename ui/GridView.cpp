@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "graph/Colours.h"
 #include "ui/QtText.h"
 
 namespace zr7 {
@@ -22,8 +23,6 @@ constexpr int kAutoScrollMs = 60;
 // Distinct texts kept laid out: a few screens full of cells.
 constexpr size_t kLaidOutLimit = 4096;
 
-const QColor kFixedLineColor(0x00, 0x00, 0x00);
-const QColor kDataLineColor(0xC0, 0xC0, 0xC0);
 
 }  // namespace
 
@@ -383,13 +382,13 @@ void GridView::DrawLines(QPainter& painter, const CellLines& lines) const
     const std::pair<const std::vector<QLine>*, QColor> batches[] = {
         {&lines.light, pal.color(QPalette::Light)},
         {&lines.dark, pal.color(QPalette::Dark)},
-        {&lines.fixed, kFixedLineColor},
-        {&lines.data, kDataLineColor},
+        {&lines.fixed, kGridFixedLine},
+        {&lines.data, kGridDataLine},
     };
-    for (const auto& [batch, color] : batches) {
+    for (const auto& [batch, colour] : batches) {
         if (batch->empty())
             continue;
-        painter.setPen(color);
+        painter.setPen(colour);
         painter.drawLines(batch->data(), static_cast<int>(batch->size()));
     }
 }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "graph/Colours.h"
 #include "sound/KeyNames.h"
 #include "ui/ComputerKeys.h"
 #include "ui/QtText.h"
@@ -23,13 +24,6 @@ constexpr int kWhiteOf[kKeysPerOctave] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
 constexpr bool kIsBlack[kKeysPerOctave] = {false, true, false, true, false, false,
                                            true,  false, true, false, true, false};
 constexpr int kBlackKeyWidth = 9;
-
-const QColor kWhiteKey(0xFF, 0xFF, 0xFF);
-const QColor kBlackKey(0x10, 0x10, 0x10);
-const QColor kKeyEdge(0x48, 0x48, 0x48);
-const QColor kPressedWhite(0x80, 0xD0, 0xD0);
-const QColor kPressedBlack(0x00, 0x80, 0x80);
-const QColor kOctaveName(0x80, 0x80, 0x80);
 
 bool IsBlack(int key)
 {
@@ -116,7 +110,7 @@ void KeyboardStrip::paintEvent(QPaintEvent*)
         if (IsBlack(key))
             continue;
         const QRect r = KeyRect(key).adjusted(0, 0, -1, -1);
-        painter.fillRect(r, (sounding_ & Bit(key)) != 0 ? kPressedWhite : kWhiteKey);
+        painter.fillRect(r, (sounding_ & Bit(key)) != 0 ? kPressedWhiteKey : kWhiteKey);
         painter.drawRect(r);
         if (key % kKeysPerOctave == 0) {
             painter.setPen(kOctaveName);
@@ -128,14 +122,14 @@ void KeyboardStrip::paintEvent(QPaintEvent*)
         if (!IsBlack(key))
             continue;
         const QRect r = KeyRect(key);
-        painter.fillRect(r, (sounding_ & Bit(key)) != 0 ? kPressedBlack : kBlackKey);
+        painter.fillRect(r, (sounding_ & Bit(key)) != 0 ? kPressedBlackKey : kBlackKey);
     }
     if (hasFocus()) {
         // The keys the computer keyboard reaches, underlined.
         const int last = std::min(firstComputerKey_ + 31, kKeyCount - 1);
         const int left = KeyRect(firstComputerKey_).left() + 1;
         const int right = KeyRect(last).right() - 1;
-        painter.fillRect(QRect(QPoint(left, height() - 2), QPoint(right, height() - 1)), kPressedBlack);
+        painter.fillRect(QRect(QPoint(left, height() - 2), QPoint(right, height() - 1)), kPressedBlackKey);
     }
 }
 

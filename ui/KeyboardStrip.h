@@ -10,8 +10,9 @@ namespace zr7 {
 // names on the C keys. The mouse holds the key under it while its button is
 // down (moving to another key moves the note there); with the keyboard focus,
 // the computer keyboard plays as ComputerKeyStep lays it out, any number of
-// keys at once, its bottom row from FirstComputerKey on. Keys sounding (set
-// by the owner) are drawn pressed.
+// keys at once, its bottom row from C3 on, or an octave lower or higher for
+// each Page Down or Page Up. Keys sounding (set by the owner) are drawn
+// pressed.
 class KeyboardStrip : public QWidget {
     Q_OBJECT
 
@@ -25,10 +26,6 @@ public:
     // The keys drawn pressed, as bits 0 to 60.
     void SetSounding(uint64_t keys);
     uint64_t Sounding() const { return sounding_; }
-
-    // The key the bottom row's Z plays; Page Up and Page Down move it by an
-    // octave. C3 at first.
-    int FirstComputerKey() const { return firstComputerKey_; }
 
     // Lets go of every key the mouse or the computer keyboard holds.
     void ReleaseAll();
@@ -64,6 +61,7 @@ private:
 
     uint64_t sounding_ = 0;
     int mouseKey_ = -1;
+    // The key the bottom row's Z plays: C3 at first.
     int firstComputerKey_ = 12;
     // The computer keys held, by their step, with the key each one plays:
     // a key lets go of the note it started, even after an octave shift.

@@ -54,8 +54,6 @@ public:
 
     ListenSession& Session() { return session_; }
     AudioOutput& Output() { return output_; }
-    // Empty until Build.
-    const ListenWidgets& Widgets() const { return w_; }
 
 signals:
     // The user asked to hide the panel (its edge button).

@@ -9,7 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 
-#include "graph/LevelPlots.h"
+#include "graph/Colours.h"
 #include "ui/EvennessCurve.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/QtText.h"
@@ -71,12 +71,12 @@ QSlider* AddDrawbar(QWidget* parent, int drawbar, int x, int y)
     slider->setPageStep(1);
     slider->setInvertedAppearance(true);
     slider->setInvertedControls(true);
-    slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: #101010; width: 4px; }"
+    slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: %2; width: 4px; }"
                                          "QSlider::sub-page:vertical { background: %1; width: 4px; }"
-                                         "QSlider::add-page:vertical { background: #101010; }"
-                                         "QSlider::handle:vertical { background: %1; border: 1px solid #404040;"
+                                         "QSlider::add-page:vertical { background: %2; }"
+                                         "QSlider::handle:vertical { background: %1; border: 1px solid %3;"
                                          " height: 9px; margin: 0 -6px; }")
-                              .arg(DrawbarColor(drawbar).name()));
+                              .arg(DrawbarColour(drawbar).name(), kDrawbarSlot.name(), kDrawbarHandleEdge.name()));
     const std::string labelName = "LabelDrawbar" + std::to_string(drawbar);
     QLabel* label = AddLabel(parent, labelName.c_str(), 0, y + 98, ToQt(kDrawbarNames[drawbar]), SmallFont());
     label->move(x + 8 - label->width() / 2, y + 98);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/DesignerState.h"
+#include "graph/Colours.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/QtText.h"
@@ -34,10 +35,10 @@ const std::vector<int> kLevelGridWidths{38, 45, 40, 40, 40, 40, 43, 35};
 const std::vector<int> kSettingsGridWidths{152, 66};
 
 
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = widget->palette();
-    palette.setColor(role, color);
+    palette.setColor(role, colour);
     widget->setPalette(palette);
 }
 
@@ -51,15 +52,15 @@ Widget* Place(Widget* widget, const char* name, int x, int y, int width, int hei
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const char* text, const QFont& font,
-                 const QColor& color = QColor())
+                 const QColor& colour = QColor())
 {
     auto* label = new QLabel(parent);
     label->setObjectName(ToQt(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQt(text));
     label->setFont(font);
-    if (color.isValid())
-        SetColor(label, QPalette::WindowText, color);
+    if (colour.isValid())
+        SetColour(label, QPalette::WindowText, colour);
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -127,7 +128,7 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
     w.LoadedFileField = Place(new QPlainTextEdit(generatorSheet), "Memo1", 368, 64, 185, 57, RegularFont());
     w.LoadedFileField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     w.LoadedFileField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetColor(w.LoadedFileField, QPalette::Text, QColor(0x00, 0x80, 0x00));
+    SetColour(w.LoadedFileField, QPalette::Text, kLoadedFileText);
     w.ResetDefaults = AddButton(generatorSheet, "ButtonResetDefaults", 368, 136, 89, 25, "Reset Default", BoldFont(),
               "Load default generator level CSV file and discard all changes");
     w.LoadCustom = AddButton(generatorSheet, "ButtonLoadCustom", 464, 136, 89, 25, "Load Custom", BoldFont(),
@@ -195,25 +196,19 @@ void BuildGraphArea(QWidget* window, WindowWidgets& w)
     w.TgNumber = AddEdit(window, "EditTGnum", 512, 456, 57, 21, kTgFieldHint);
     AddLabel(window, "Label22", 576, 458, "TG#", BoldFont(), QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     w.TgLevel = AddEdit(window, "EditTGlevel", 512, 480, 57, 21, kTgFieldHint);
-    AddLabel(window, "Label21", 576, 482, "Level", BoldFont(), QColor(0x00, 0x80, 0x80));
+    AddLabel(window, "Label21", 576, 482, "Level", BoldFont(), kLevelLabel);
 
-    // The legend's colours are its own, not quite the plot colours of the
-    // drawbars (4', 2 2/3', 1' differ); kept as the window has always shown them.
-    struct LegendEntry {
-        const char* name;
-        const char* text;
-        QRgb color;
+    // The legend: the set's points, then the nine manual drawbars (none for
+    // the pedal).
+    AddLabel(window, "Label27", 512, 504, "TG mV pp", HeadingFont(), kGraphSetColour);
+    const char* const drawbarLabels[][2] = {
+        {"Label28", "DB 16'"}, {"Label29", "DB 5 1/3'"}, {"Label30", "DB 8'"},     {"Label31", "DB 4'"},  {"Label32", "DB 2 2/3'"},
+        {"Label33", "DB 2'"},  {"Label34", "DB 1 3/5'"}, {"Label35", "DB 1 1/3'"}, {"Label36", "DB 1'"},
     };
-    const LegendEntry legend[] = {
-        {"Label27", "TG mV pp", 0x008080},   {"Label28", "DB 16'", 0x800000},    {"Label29", "DB 5 1/3'", 0xFF0000},
-        {"Label30", "DB 8'", 0xFF8000},      {"Label31", "DB 4'", 0xEED211},     {"Label32", "DB 2 2/3'", 0x00E600},
-        {"Label33", "DB 2'", 0x0000FF},      {"Label34", "DB 1 3/5'", 0xFF00FF}, {"Label35", "DB 1 1/3'", 0x808080},
-        {"Label36", "DB 1'", 0x000000},
-    };
-    int top = 504;
-    for (const LegendEntry& entry : legend) {
-        AddLabel(window, entry.name, 512, top, entry.text, HeadingFont(), QColor(entry.color));
-        top += 16;
+    int drawbar = 0;
+    for (const auto& [name, text] : drawbarLabels) {
+        AddLabel(window, name, 512, 520 + 16 * drawbar, text, HeadingFont(), LegendColour(drawbar));
+        ++drawbar;
     }
 }
 
@@ -221,7 +216,7 @@ void BuildSaveArea(QWidget* window, WindowWidgets& w)
 {
     w.SaveAll = AddButton(window, "Button5", 648, 374, 97, 25, "Save All", BoldFont(),
                                      "Write all level tapering files - will overwrite exisiting taper_level1..4.dat files!");
-    SetColor(w.SaveAll, QPalette::ButtonText, QColor(0xFF, 0x00, 0x00));
+    SetColour(w.SaveAll, QPalette::ButtonText, kSaveAllText);
     AddLabel(window, "Label39", 653, 405, "Warning: Scale above 1.0", RegularFont());
     AddLabel(window, "Label40", 653, 417, "may cause distortions!", RegularFont());
     AddLabel(window, "Label5", 739, 436, "Scale", BoldFont());

@@ -17,7 +17,6 @@ using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kBlack(0, 0, 0);
 
 // The pixels of the picture that are not black.
 PixelSet LitPixels(const GraphBitmap& graph)
@@ -74,7 +73,7 @@ TEST(GraphBitmapLine, DrawsFromStartUpToButExcludingTheEndPoint)
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         GraphBitmap graph(8, 5);
-        graph.SetPenColor(kWhite);
+        graph.SetPenColour(kWhite);
         graph.MoveTo(c.from.first, c.from.second);
         graph.LineTo(c.to.first, c.to.second);
         EXPECT_EQ(LitPixels(graph), c.expected);
@@ -85,7 +84,7 @@ TEST(GraphBitmapLine, DrawsFromStartUpToButExcludingTheEndPoint)
 TEST(GraphBitmapLine, ConsecutiveLinesJoinWithoutGapsAndKeepThePenColour)
 {
     GraphBitmap graph(8, 8);
-    graph.SetPenColor(QColor(0x00, 0xFF, 0x00));
+    graph.SetPenColour(QColor(0x00, 0xFF, 0x00));
     graph.MoveTo(1, 1);
     graph.LineTo(4, 1);
     graph.LineTo(4, 4);
@@ -98,7 +97,7 @@ TEST(GraphBitmapLine, ConsecutiveLinesJoinWithoutGapsAndKeepThePenColour)
 TEST(GraphBitmapLine, FarOffLinesLightOnlyTheirVisiblePixels)
 {
     GraphBitmap graph;
-    graph.SetPenColor(kWhite);
+    graph.SetPenColour(kWhite);
     graph.MoveTo(2, 148);
     graph.LineTo(3, -9000000);  // y-major: x stays 2 over the first half
     PixelSet expected;
@@ -107,7 +106,7 @@ TEST(GraphBitmapLine, FarOffLinesLightOnlyTheirVisiblePixels)
     EXPECT_EQ(LitPixels(graph), expected);
 
     GraphBitmap wide(10, 3);
-    wide.SetPenColor(kWhite);
+    wide.SetPenColour(kWhite);
     wide.MoveTo(-2000000000, 1);
     wide.LineTo(2000000000, 1);
     EXPECT_EQ(LitPixels(wide).size(), 10u);
@@ -126,11 +125,11 @@ TEST(GraphBitmapLine, RandomLinesFollowTheIdealLineInBothDirections)
         if (a == b)
             continue;
         GraphBitmap forward(41, 41);
-        forward.SetPenColor(kWhite);
+        forward.SetPenColour(kWhite);
         forward.MoveTo(a.first, a.second);
         forward.LineTo(b.first, b.second);
         GraphBitmap backward(41, 41);
-        backward.SetPenColor(kWhite);
+        backward.SetPenColour(kWhite);
         backward.MoveTo(b.first, b.second);
         backward.LineTo(a.first, a.second);
 
@@ -156,18 +155,18 @@ TEST(GraphBitmapFill, FillsWithoutRightAndBottomEdgesOnlyWhileFilling)
 {
     GraphBitmap graph(6, 4);
     graph.SetFilling(false);
-    graph.SetFillColor(kWhite);  // turns filling on again
+    graph.SetFillColour(kWhite);  // turns filling on again
     EXPECT_TRUE(graph.Filling());
     graph.FillRect(2, 1, 5, 3);
     EXPECT_EQ(LitPixels(graph), (PixelSet{{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}}));
 
     GraphBitmap clipped(3, 3);
-    clipped.SetFillColor(kWhite);
+    clipped.SetFillColour(kWhite);
     clipped.FillRect(-10, -10, 100, 100);
     EXPECT_EQ(LitPixels(clipped).size(), 9u);
 
     GraphBitmap off(3, 3);
-    off.SetFillColor(kWhite);
+    off.SetFillColour(kWhite);
     off.SetFilling(false);
     off.FillRect(0, 0, 3, 3);
     EXPECT_TRUE(LitPixels(off).empty());
@@ -202,8 +201,8 @@ TEST(GraphBitmapEllipse, OutlineInPenColourInsideInFillColour)
     for (const EllipseCase& c : cases) {
         SCOPED_TRACE(c.name);
         GraphBitmap graph(8, 8);
-        graph.SetPenColor(kWhite);
-        graph.SetFillColor(QColor(0, 0, 0xFF));
+        graph.SetPenColour(kWhite);
+        graph.SetFillColour(QColor(0, 0, 0xFF));
         graph.SetFilling(c.filling);
         graph.Ellipse(c.left, c.top, c.right, c.bottom);
         EXPECT_EQ(Picture(graph), c.picture);
@@ -213,13 +212,13 @@ TEST(GraphBitmapEllipse, OutlineInPenColourInsideInFillColour)
 TEST(GraphBitmapEllipse, HugeBoxesAreClippedExactly)
 {
     GraphBitmap graph(8, 8);
-    graph.SetPenColor(kWhite);
+    graph.SetPenColour(kWhite);
     graph.Ellipse(-2000000000, -2000000000, 2000000000, -1000000000);
     graph.Ellipse(4, 2147483000, 8, 2147483647);
     EXPECT_TRUE(LitPixels(graph).empty());
 
     // The picture lies deep inside this one: all of it is the inside.
-    graph.SetFillColor(QColor(0, 0, 0xFF));
+    graph.SetFillColour(QColor(0, 0, 0xFF));
     graph.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
     EXPECT_EQ(Picture(graph), std::vector<std::string>(8, "oooooooo"));
 }
@@ -233,10 +232,10 @@ TEST(GraphBitmapText, FillsTheTextCellFirstWhileFilling)
     ASSERT_GT(cell.height(), 6);
     ASSERT_LT(cell.height(), 20);
 
-    graph.SetFillColor(kWhite);
+    graph.SetFillColour(kWhite);
     graph.FillRect(0, 0, 60, 30);
-    graph.SetFillColor(QColor(0x10, 0x10, 0x10));
-    graph.SetTextColor(QColor(0x80, 0x80, 0x80));
+    graph.SetFillColour(QColor(0x10, 0x10, 0x10));
+    graph.SetTextColour(QColor(0x80, 0x80, 0x80));
     graph.TextOut(5, 3, "25");
     int text = 0;
     for (int y = 3; y < 3 + cell.height(); ++y)
@@ -259,10 +258,10 @@ TEST(GraphBitmapText, FillsTheTextCellFirstWhileFilling)
 TEST(GraphBitmapText, KeepsTheBackgroundWithoutFillingAndClipsAtTheEdges)
 {
     GraphBitmap graph(40, 20);
-    graph.SetFillColor(QColor(0, 0, 0xFF));
+    graph.SetFillColour(QColor(0, 0, 0xFF));
     graph.FillRect(0, 0, 40, 20);
     graph.SetFilling(false);
-    graph.SetTextColor(kWhite);
+    graph.SetTextColour(kWhite);
     graph.TextOut(2, 2, "8");
     int background = 0;
     int text = 0;
@@ -284,7 +283,7 @@ TEST(GraphBitmapText, KeepsTheBackgroundWithoutFillingAndClipsAtTheEdges)
 TEST(GraphBitmapResize, GivesABlackPictureAndKeepsTheDrawingState)
 {
     GraphBitmap graph(30, 20);
-    graph.SetFillColor(QColor(0x40, 0x80, 0xC0));
+    graph.SetFillColour(QColor(0x40, 0x80, 0xC0));
     graph.FillRect(0, 0, 30, 20);
     const QImage shown = graph.Image();
     for (const QSize size : {QSize(30, 20), QSize(12, 7)}) {
@@ -293,7 +292,7 @@ TEST(GraphBitmapResize, GivesABlackPictureAndKeepsTheDrawingState)
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 ASSERT_EQ(graph.Rgb(x, y), 0x000000u) << x << "," << y;
-        EXPECT_EQ(graph.FillColor(), QColor(0x40, 0x80, 0xC0));
+        EXPECT_EQ(graph.FillColour(), QColor(0x40, 0x80, 0xC0));
     }
     EXPECT_EQ(shown.pixel(29, 19) & 0xFFFFFFu, 0x4080C0u);
 }

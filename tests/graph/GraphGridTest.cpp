@@ -20,7 +20,7 @@ constexpr uint32_t kLabel = 0x808080;
 TEST(GraphGrid, ClearGraphPaintsTheBackgroundAndSetsTheDrawingState)
 {
     GraphBitmap graph;
-    graph.SetFillColor(QColor(0xFF, 0, 0));
+    graph.SetFillColour(QColor(0xFF, 0, 0));
     graph.FillRect(0, 0, graph.Width(), graph.Height());
     graph.SetFilling(false);
     graph.SetPenWidth(3);
@@ -29,9 +29,9 @@ TEST(GraphGrid, ClearGraphPaintsTheBackgroundAndSetsTheDrawingState)
         for (int x = 0; x < graph.Width(); ++x)
             ASSERT_EQ(graph.Rgb(x, y), kBackground) << x << "," << y;
     EXPECT_TRUE(graph.Filling());
-    EXPECT_EQ(graph.FillColor(), QColor(0x10, 0x10, 0x10));
+    EXPECT_EQ(graph.FillColour(), QColor(0x10, 0x10, 0x10));
     EXPECT_EQ(graph.PenWidth(), 1);
-    EXPECT_EQ(graph.TextColor(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(graph.TextColour(), QColor(0x80, 0x80, 0x80));
 }
 
 TEST(GraphGrid, LinesLieWhereTheScaleSays)

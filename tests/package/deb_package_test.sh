@@ -6,7 +6,8 @@
 # display; and the unpacked designer, started as the menu entry starts it on
 # a private X server, makes its working folder from the unpacked samples and
 # shows a window that the desktop matches to the menu entry and its icon, or,
-# where that folder cannot be made, says why in a box and ends.
+# where that folder cannot be made, says why in a box and ends; opened by a
+# file manager on a folder, it works in that folder.
 #
 #   deb_package_test.sh <build folder> <source folder>
 set -euo pipefail
@@ -66,6 +67,8 @@ depended=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for package in fonts-wine libqt6widgets6 libqt6gui6 libstdc++6; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = setbfree ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Suggests)" = jackd2 ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer has no name and address"
 dpkg-deb -f "$deb" Homepage | grep -qE '^https://' || fail "no Homepage field"
 
@@ -164,17 +167,56 @@ wait_for_window() {
     "${desktop[@]}" timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 
-# Started as the menu entry starts it, in a home of its own.
+# The command a launcher makes of the menu entry, in the array command: the
+# entry's %f is the folder it opens ($1), or goes when it opens none.
 entry="$share/applications/$id.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-read -r -a command <<<"$exec_line"
-[ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
+read -r -a exec_words <<<"$exec_line"
+entry_command() {
+    local word
+    command=()
+    for word in "${exec_words[@]}"; do
+        case "$word" in
+            %f) [ $# -eq 0 ] || command+=("$1") ;;
+            %*) fail "the menu entry uses the field code $word" ;;
+            *) command+=("$word") ;;
+        esac
+    done
+    [ "${command[0]}" = zr7-tapering-designer ] || fail "the menu entry starts ${command[0]}"
+}
+
+# Starts the unpacked designer as a launcher starts the menu entry, in the
+# background, with the home $1, in the folder $2, its output in $3, opening
+# the folder $4 if one is given; its process id is left in designer.
+start_entry() {
+    local home=$1 where=$2 log=$3
+    shift 3
+    entry_command "$@"
+    (cd "$where" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") >"$log" 2>&1 &
+    designer=$!
+    pids+=("$designer")
+}
+
+# A start whose folder cannot be had: the error box comes and no window of
+# the designer's, and once the box is answered the designer ends with status
+# 2, the reason $1 on stderr (its output in $2).
+expect_box_and_end() {
+    local reason=$1 log=$2 box status=0
+    box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
+    [ -n "$box" ] || { cat "$log" >&2; fail "no error box for: $reason"; }
+    [ -z "$("${desktop[@]}" xdotool search --onlyvisible --name '^ZR7 Tapering Designer$' || true)" ] ||
+        fail "the designer's window opened without its folder"
+    "${desktop[@]}" xdotool windowfocus --sync "$box" key Return
+    timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
+    wait "$designer" || status=$?
+    [ "$status" -eq 2 ] || fail "exit status $status after the box, not 2"
+    grep -qF -- "$reason" "$log" || { cat "$log" >&2; fail "the reason is not on stderr: $reason"; }
+}
+
+# Started as the menu entry starts it, in a home of its own.
 home="$scratch/home"
 mkdir "$home"
-(cd "$scratch" && HOME="$home" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/designer.log" 2>&1 &
-designer=$!
-pids+=("$designer")
+start_entry "$home" "$scratch" "$scratch/designer.log"
 window=$(wait_for_window "ZR7 Tapering Designer") || true
 [ -n "$window" ] || { cat "$scratch/designer.log" >&2; fail "the designer's window did not appear"; }
 folder="$home/zr7-tapering"
@@ -194,27 +236,32 @@ grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$icon" ||
 kill "$designer"
 wait "$designer" 2>/dev/null || true
 
+# Opened by a file manager on a folder, which the entry offers for any
+# folder: the designer works in that folder as it is, and makes no
+# ~/zr7-tapering; a folder that does not exist is said in the box.
+grep -qx 'MimeType=inode/directory;' "$entry" || fail "the menu entry is not offered for folders"
+board="$scratch/a board"
+mkdir "$board" "$scratch/opener"
+cp "$share/zr7-tapering-designer/samples/"* "$board/"
+start_entry "$scratch/opener" "$scratch" "$scratch/opened.log" "$board"
+window=$(wait_for_window "ZR7 Tapering Designer") || true
+[ -n "$window" ] || { cat "$scratch/opened.log" >&2; fail "the designer's window did not appear for a folder"; }
+[ "$(readlink "/proc/$designer/cwd")" = "$board" ] ||
+    fail "opened on a folder, the designer works in $(readlink "/proc/$designer/cwd")"
+[ ! -e "$scratch/opener/zr7-tapering" ] || fail "opened on a folder, the designer made ~/zr7-tapering"
+kill "$designer"
+wait "$designer" 2>/dev/null || true
+start_entry "$scratch/opener" "$scratch" "$scratch/missing.log" "$scratch/no such folder"
+expect_box_and_end "The folder \"$scratch/no such folder\" does not exist" "$scratch/missing.log"
+
 # Where ~/zr7-tapering cannot be made, the reason is shown in a box and the
 # designer ends there, working nowhere else.
 blocked="$scratch/blocked"
 mkdir "$blocked" "$scratch/start"
 echo "not a folder" >"$blocked/zr7-tapering"
-(cd "$scratch/start" && HOME="$blocked" exec "${desktop[@]}" "$root/usr/bin/${command[0]}" "${command[@]:1}") \
-    >"$scratch/blocked.log" 2>&1 &
-designer=$!
-pids+=("$designer")
-box=$(wait_for_window "ZR7 Tapering/TG Editor") || true
-[ -n "$box" ] || { cat "$scratch/blocked.log" >&2; fail "no error box for a folder that cannot be made"; }
-[ -z "$("${desktop[@]}" xdotool search --onlyvisible --name '^ZR7 Tapering Designer$' || true)" ] ||
-    fail "the designer's window opened without its folder"
-"${desktop[@]}" xdotool windowfocus --sync "$box" key Return
-status=0
-timeout 10 tail --pid="$designer" -f /dev/null || fail "the designer did not end after the box"
-wait "$designer" || status=$?
-[ "$status" -eq 2 ] || fail "exit status $status after the box, not 2"
-grep -qF "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log" ||
-    { cat "$scratch/blocked.log" >&2; fail "the reason is not on stderr"; }
+start_entry "$blocked" "$scratch/start" "$scratch/blocked.log"
+expect_box_and_end "\"$blocked/zr7-tapering\" is not a folder" "$scratch/blocked.log"
 [ -z "$(ls -A "$scratch/start")" ] || fail "the designer wrote into the folder it was started in"
 
 echo "package $(basename "$deb"): lintian clean; fields, copyright, changelog, manual pages, metainfo," \
-     "help without a display, a start from the menu entry and a blocked start checked"
+     "help without a display, a start from the menu entry, one on a folder and two that cannot start checked"

@@ -10,10 +10,10 @@
 namespace zr7 {
 namespace {
 
-QPixmap Square(int size, QRgb color)
+QPixmap Square(int size, QRgb colour)
 {
     QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(color);
+    image.fill(colour);
     return QPixmap::fromImage(image);
 }
 

@@ -347,7 +347,7 @@ TEST_F(Tapering, PageChangeMovesTheGeneratorCellAndSwitchesControls)
 
     state_.Pages.UserSelectPage(kPageTools);
     for (int x : {20, 100, 300})
-        EXPECT_EQ(form_.Graph.PixelColor(x, 270), QColor(0x10, 0x10, 0x10)) << "empty background on Tools";
+        EXPECT_EQ(form_.Graph.PixelColour(x, 270), QColor(0x10, 0x10, 0x10)) << "empty background on Tools";
     EXPECT_FALSE(state_.EditTGnum.Enabled()) << "enabled states stay on Tools";
 }
 
@@ -367,11 +367,11 @@ TEST_F(Tapering, ApplyRedrawsWithTheSelectorsSetAndFillsTheFilterFactors)
     // TG 70's "1955" and "1972" levels lie apart: the start shows set 0, while
     // the selector shows set 2, which "Apply" draws.
     const int x = TgToGraphX(70);
-    EXPECT_EQ(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(8.76)), kPointInside);
+    EXPECT_EQ(form_.Graph.PixelColour(x, GeneratorLevelToGraphY(8.76)), kPointInside);
     state_.CheckBoxFilterCorr.SetChecked(false);
     form_.ButtonCalcTaperClick();
-    EXPECT_NE(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(8.76)), kPointInside) << "no \"1955\" point";
-    EXPECT_EQ(form_.Graph.PixelColor(x, GeneratorLevelToGraphY(11.26)), kPointInside) << "the \"1972\" point";
+    EXPECT_NE(form_.Graph.PixelColour(x, GeneratorLevelToGraphY(8.76)), kPointInside) << "no \"1955\" point";
+    EXPECT_EQ(form_.Graph.PixelColour(x, GeneratorLevelToGraphY(11.26)), kPointInside) << "the \"1972\" point";
 
     state_.CheckBoxFilterCorr.SetChecked(true);
     EXPECT_EQ(state_.SettingsTable.Cell(1, 12), "1");
@@ -431,21 +431,21 @@ TEST_F(Tapering, FirConversionWritesTheRecordsAndDrawsTheCurveAlone)
     EXPECT_EQ(shows_, showsBefore + 1);
     const QColor green(0x00, 0xFF, 0x00);
     const QColor background(0x10, 0x10, 0x10);
-    EXPECT_EQ(form_.Graph.PixelColor(1, 148), green);
-    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
-    EXPECT_EQ(form_.Graph.PixelColor(4, 0), green) << "the steep segment towards (5, -143)";
-    EXPECT_EQ(form_.Graph.PixelColor(20, 280), background) << "no grid under the curve";
-    EXPECT_EQ(form_.Graph.PixelColor(26, 190), background) << "no level points";
+    EXPECT_EQ(form_.Graph.PixelColour(1, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColour(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColour(4, 0), green) << "the steep segment towards (5, -143)";
+    EXPECT_EQ(form_.Graph.PixelColour(20, 280), background) << "no grid under the curve";
+    EXPECT_EQ(form_.Graph.PixelColour(26, 190), background) << "no level points";
 
     // Values are divided toward zero: -239 stays on the middle line, -240 is
     // one pixel below it.
     WriteBytes(Here("coeffs.coe"), "-239\r\n-240\r\n0\r\n");
     form_.Act([&] { form_.ButtonFIRconvertClick(); });
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
-    EXPECT_EQ(form_.Graph.PixelColor(2, 149), background);
-    EXPECT_EQ(form_.Graph.PixelColor(3, 149), green);
-    EXPECT_EQ(form_.Graph.PixelColor(3, 150), background);
+    EXPECT_EQ(form_.Graph.PixelColour(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColour(2, 149), background);
+    EXPECT_EQ(form_.Graph.PixelColour(3, 149), green);
+    EXPECT_EQ(form_.Graph.PixelColour(3, 150), background);
 
     state_.OpenDialog.Run = [](FileDialog&) { return false; };
     WriteBytes(Here("fir_coeff.dat"), "old");
@@ -471,10 +471,10 @@ TEST_F(Tapering, FirConversionDrawsTheCurveOfACoeFile)
     EXPECT_EQ(ReadBytes(Here("fir_coeff.dat")), std::string("\0\0\0\0\xE0\x01\0\0\0\0\0\0\0\0\0\0", 16));
     const QColor green(0x00, 0xFF, 0x00);
     const QColor background(0x10, 0x10, 0x10);
-    EXPECT_EQ(form_.Graph.PixelColor(2, 148), green);
-    EXPECT_EQ(form_.Graph.PixelColor(3, 146), green) << "0x1E0 is 480, two pixels up";
-    EXPECT_EQ(form_.Graph.PixelColor(4, 148), green);
-    EXPECT_EQ(form_.Graph.PixelColor(6, 148), background) << "the curve ends at the fourth value, x 5";
+    EXPECT_EQ(form_.Graph.PixelColour(2, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColour(3, 146), green) << "0x1E0 is 480, two pixels up";
+    EXPECT_EQ(form_.Graph.PixelColour(4, 148), green);
+    EXPECT_EQ(form_.Graph.PixelColour(6, 148), background) << "the curve ends at the fourth value, x 5";
 
     // A malformed file shows its error and draws nothing.
     WriteBytes(Here("coeffs.coe"), "Radix = 8;\r\nCoefData = 1;\r\n");
@@ -482,7 +482,7 @@ TEST_F(Tapering, FirConversionDrawsTheCurveOfACoeFile)
     form_.Act([&] { form_.ButtonFIRconvertClick(); });
     EXPECT_EQ(errors_, std::vector<std::string>{"Unknown COE radix '8': use 2, 10 or 16."});
     EXPECT_EQ(shows_, showsBefore);
-    EXPECT_EQ(form_.Graph.PixelColor(3, 146), green);
+    EXPECT_EQ(form_.Graph.PixelColour(3, 146), green);
 }
 
 // A chosen file that cannot fill the generator table stops "Load Custom" at
@@ -542,8 +542,8 @@ TEST_F(Tapering, LoadCustomRecalculatesAndRedrawsTheSelectorsSet)
     EXPECT_EQ(state_.TaperTable.Cell(5, kWireTg13), "180");
     EXPECT_GT(shows_, showsBefore);
     // TG 13 lies at x 86, level 2 at y 250 and level 1 at y 260.
-    EXPECT_EQ(form_.Graph.PixelColor(86, 250), kPointInside) << "the \"1972\" point of TG 13";
-    EXPECT_EQ(form_.Graph.PixelColor(86, 260), kMinorGridLine) << "no \"1955\" point";
+    EXPECT_EQ(form_.Graph.PixelColour(86, 250), kPointInside) << "the \"1972\" point of TG 13";
+    EXPECT_EQ(form_.Graph.PixelColour(86, 260), kMinorGridLine) << "no \"1955\" point";
     EXPECT_EQ(state_.SelectedSet, 0);
 }
 
@@ -685,7 +685,7 @@ TEST_F(Tapering, BackToGeneratorLevelsAfterToolsRestoresControlsAndGraph)
     form_.FormCreate();
     state_.Pages.UserSelectPage(kPageTaperingLevels);
     state_.Pages.UserSelectPage(kPageTools);
-    ASSERT_EQ(form_.Graph.PixelColor(100, 270), kGraphBackground);
+    ASSERT_EQ(form_.Graph.PixelColour(100, 270), kGraphBackground);
     ASSERT_TRUE(state_.ComboBoxDrawbarSelect.Enabled());
     ASSERT_FALSE(state_.EditTGnum.Enabled());
     const int showsBefore = shows_;
@@ -695,8 +695,8 @@ TEST_F(Tapering, BackToGeneratorLevelsAfterToolsRestoresControlsAndGraph)
     EXPECT_TRUE(state_.EditTGnum.Enabled());
     EXPECT_TRUE(state_.EditTGlevel.Enabled());
     EXPECT_GT(shows_, showsBefore);
-    EXPECT_EQ(form_.Graph.PixelColor(100, 270), kMajorGridLine) << "the level 0 line";
-    EXPECT_EQ(form_.Graph.PixelColor(86, 155), kPointInside) << "the point of TG 13 at level 11.46";
+    EXPECT_EQ(form_.Graph.PixelColour(100, 270), kMajorGridLine) << "the level 0 line";
+    EXPECT_EQ(form_.Graph.PixelColour(86, 155), kPointInside) << "the point of TG 13 at level 11.46";
 }
 
 }  // namespace

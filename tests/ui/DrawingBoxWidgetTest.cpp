@@ -17,10 +17,10 @@
 namespace zr7 {
 namespace {
 
-QImage Picture(int width, int height, QRgb color)
+QImage Picture(int width, int height, QRgb colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
+    image.fill(colour);
     return image;
 }
 
@@ -98,11 +98,11 @@ TEST(DrawingBoxWidget, PartialRepaintsShowTheWholePicture)
         SCOPED_TRACE(step);
         // A few points and lines, now and then on an edge; sometimes nothing.
         QPainter painter(&picture);
-        const QColor color(static_cast<QRgb>(random() | 0xFF000000u));
+        const QColor colour(static_cast<QRgb>(random() | 0xFF000000u));
         for (int i = step % 5; i > 0; --i) {
             const int x = step % 7 == 0 ? kWidth - 1 : coordinate(kWidth);
             const int y = step % 11 == 0 ? 0 : coordinate(kHeight);
-            painter.fillRect(x, y, 1 + coordinate(6), 1 + coordinate(4), color);
+            painter.fillRect(x, y, 1 + coordinate(6), 1 + coordinate(4), colour);
         }
         painter.end();
         box->ShowImage(picture);

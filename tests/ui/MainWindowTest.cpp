@@ -249,6 +249,36 @@ TEST_F(MainWindowTest, ModelValuesShowInTheirWidgets)
     EXPECT_FALSE(Child("ComboBoxDrawbarSelect")->isEnabled());
 }
 
+// The texts that have a colour of their own: the loaded file's name, the
+// TG fields' labels, "Save All" and the legend, whose colours are the
+// labels' own and not all those of the plots.
+TEST_F(MainWindowTest, TextsOfTheirOwnColour)
+{
+    const struct {
+        const char* control;
+        QPalette::ColorRole role;
+        QRgb rgb;
+    } cases[] = {
+        {"Memo1", QPalette::Text, 0x008000},          {"Label21", QPalette::WindowText, 0x008080},
+        {"Button5", QPalette::ButtonText, 0xFF0000},  {"Label27", QPalette::WindowText, 0x008080},
+        {"Label28", QPalette::WindowText, 0x800000},  {"Label29", QPalette::WindowText, 0xFF0000},
+        {"Label30", QPalette::WindowText, 0xFF8000},  {"Label31", QPalette::WindowText, 0xEED211},
+        {"Label32", QPalette::WindowText, 0x00E600},  {"Label33", QPalette::WindowText, 0x0000FF},
+        {"Label34", QPalette::WindowText, 0xFF00FF},  {"Label35", QPalette::WindowText, 0x808080},
+        {"Label36", QPalette::WindowText, 0x000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Child(c.control)->palette().color(c.role), QColor(c.rgb));
+    }
+    EXPECT_EQ(Child("Label22")->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::Disabled, QPalette::WindowText))
+        << "\"TG#\" in the desktop's grey text";
+    EXPECT_EQ(Child("Label18")->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText))
+        << "the other labels in the window text colour";
+}
+
 // Disabled controls still show their own hint: the drawbar selector on
 // "Generator Levels", the TG fields on the other pages.
 TEST_F(MainWindowTest, DisabledControlsShowTheirOwnHint)

@@ -1,9 +1,10 @@
-// The window's command line: "zr7-tapering-designer [--menu | FOLDER]", read
+// The window's command line: "zr7-tapering-designer [--menu] [FOLDER]", read
 // before the window toolkit starts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ TEST(WindowArguments, TakeAtMostOneFolderAndLeaveTheToolkitItsOptions)
         {{"--verbose"}, nullptr, "unknown option --verbose"},
         {{"-h"}, nullptr, "", true},
         {{"--menu"}, nullptr, "", false, true},
-        {{"--menu", "a"}, "a", "--menu takes no folder", false, true},
+        {{"--menu", "a"}, "a", "", false, true},
+        {{"/boards/a", "--menu"}, "/boards/a", "", false, true},
         {{"--", "--menu"}, "--menu", ""},
         {{"--version"}, nullptr, "", false, false, true},
         // Qt's options, with their values, are not the designer's.
@@ -61,7 +63,8 @@ TEST(WindowArguments, TakeAtMostOneFolderAndLeaveTheToolkitItsOptions)
 TEST(WindowArguments, TheWindowWorksInTheFolderGiven)
 {
     TempFolder folder;
-    WorkingDirectory restore(std::filesystem::current_path());
+    const std::filesystem::path before = std::filesystem::current_path();
+    WorkingDirectory restore(before);
     const std::string path = folder.Path().string();
     const char* argv[] = {"zr7-tapering-designer", path.c_str()};
     std::ostringstream out;
@@ -71,10 +74,23 @@ TEST(WindowArguments, TheWindowWorksInTheFolderGiven)
     EXPECT_FALSE(start.Menu);
     EXPECT_EQ(std::filesystem::current_path(), folder.Path());
     EXPECT_EQ(err.str(), "");
+
+    // Started from the desktop the folder is left to be entered where a
+    // problem can be shown in a box: nothing goes to the terminal.
+    std::filesystem::current_path(before);
+    const std::string missing = folder / "missing";
+    const char* desktop[] = {"zr7-tapering-designer", "--menu", missing.c_str()};
+    const WindowStart fromDesktop = ReadWindowStart(3, desktop, out, err);
+    EXPECT_FALSE(fromDesktop.ExitCode.has_value());
+    EXPECT_TRUE(fromDesktop.Menu);
+    EXPECT_EQ(fromDesktop.Folder, missing);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_EQ(err.str(), "");
 }
 
 // Started from the menu, the window works in ~/zr7-tapering, made from the
-// samples the first time, and names it in the status bar. Where that folder
+// samples the first time, and names it in the status bar; started by a file
+// manager with a folder, it works in that folder as it is. Where the folder
 // cannot be had the working directory stays as it was and the reason is
 // given, for the error box.
 TEST(WindowArguments, TheMenuStartWorksInItsOwnFolder)
@@ -85,31 +101,42 @@ TEST(WindowArguments, TheMenuStartWorksInItsOwnFolder)
     const std::filesystem::path blockedHome = folder.Path() / "blocked";
     std::filesystem::create_directory(blockedHome);
     WriteBytes((blockedHome / "zr7-tapering").string(), "not a folder");
+    const std::filesystem::path named = folder.Path() / "boards";
+    std::filesystem::create_directory(named);
     struct {
         const char* what;
         std::filesystem::path home;
         std::filesystem::path samples;
+        std::optional<std::string> named;
         const char* problem;  // nullptr: the folder is entered
+        std::filesystem::path entered = {};
     } cases[] = {
-        {"samples missing", folder.Path(), folder.Path() / "none", "The sample file \""},
-        {"a file in the way", blockedHome, samples, "\" is not a folder"},
-        {"first start", folder.Path(), samples, nullptr},
-        {"the folder is there", folder.Path(), folder.Path() / "none", nullptr},
+        {"samples missing", folder.Path(), folder.Path() / "none", std::nullopt, "The sample file \""},
+        {"a file in the way", blockedHome, samples, std::nullopt, "\" is not a folder"},
+        {"first start", folder.Path(), samples, std::nullopt, nullptr, folder.Path() / "zr7-tapering"},
+        {"the folder is there", folder.Path(), folder.Path() / "none", std::nullopt, nullptr,
+         folder.Path() / "zr7-tapering"},
+        {"a folder named, the menu's blocked", blockedHome, folder.Path() / "none", named.string(), nullptr, named},
+        {"a folder named that is missing", folder.Path(), samples, (folder.Path() / "missing").string(),
+         "\" does not exist"},
+        {"a file named", folder.Path(), samples, (blockedHome / "zr7-tapering").string(), "\" is not a folder"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::current_path(folder.Path());
-        const MenuStart start = EnterMenuFolder({c.home.string(), c.samples.string()});
+        const MenuStart start = EnterMenuFolder({c.home.string(), c.samples.string()}, c.named);
         if (c.problem) {
-            EXPECT_THAT(start.Problem, ::testing::HasSubstr(c.problem)) << c.what;
-            EXPECT_EQ(std::filesystem::current_path(), folder.Path()) << c.what;
-            EXPECT_EQ(start.Note, "") << c.what;
+            EXPECT_THAT(start.Problem, ::testing::HasSubstr(c.problem));
+            EXPECT_EQ(std::filesystem::current_path(), folder.Path());
+            EXPECT_EQ(start.Note, "");
         } else {
-            EXPECT_EQ(start.Problem, "") << c.what;
-            EXPECT_EQ(std::filesystem::current_path(), c.home / "zr7-tapering") << c.what;
-            EXPECT_EQ(start.Note, "Working folder: " + (c.home / "zr7-tapering").string()) << c.what;
+            EXPECT_EQ(start.Problem, "");
+            EXPECT_EQ(std::filesystem::current_path(), c.entered);
+            EXPECT_EQ(start.Note, "Working folder: " + c.entered.string());
         }
     }
     EXPECT_EQ(ReadBytes(folder / "zr7-tapering/WiringData.csv"), ReadBytes((samples / "WiringData.csv").string()));
+    EXPECT_TRUE(std::filesystem::is_empty(named)) << "a folder named is taken as it is";
 }
 
 // The designer's own command line is read before the window toolkit starts:
@@ -123,7 +150,7 @@ TEST(WindowArguments, TheCommandLineNeedsNoDisplay)
 
     const ProcessResult help = RunProcess(ZR7_DESIGNER_PATH, {"--help"}, noDisplay);
     EXPECT_EQ(help.ExitCode, 0) << help.Err;
-    EXPECT_THAT(help.Out, ::testing::StartsWith("Usage: zr7-tapering-designer [--menu | FOLDER]\n"));
+    EXPECT_THAT(help.Out, ::testing::StartsWith("Usage: zr7-tapering-designer [--menu] [FOLDER]\n"));
     for (const char* part : {"--menu", "--version", "Exit status:", "Files:", "ZR75_tapering.ini"})
         EXPECT_THAT(help.Out, ::testing::HasSubstr(part));
     EXPECT_EQ(help.Err, "");
@@ -144,7 +171,7 @@ TEST(WindowArguments, TheCommandLineNeedsNoDisplay)
     const ProcessResult twoFolders = RunProcess(ZR7_DESIGNER_PATH, {"a", "b"}, noDisplay);
     EXPECT_EQ(twoFolders.ExitCode, 2);
     EXPECT_EQ(twoFolders.Err, "zr7-tapering-designer: only one folder can be given\n"
-                              "Usage: zr7-tapering-designer [--menu | FOLDER]\n"
+                              "Usage: zr7-tapering-designer [--menu] [FOLDER]\n"
                               "Try 'zr7-tapering-designer --help' for more information.\n");
 }
 
