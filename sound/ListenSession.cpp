@@ -218,7 +218,7 @@ void ListenSession::SetHearingB(bool hearingB)
 
 void ListenSession::SetVolume(double volume)
 {
-    sound_.SetVolume(static_cast<float>(std::clamp(volume, 0.0, 2.0)));
+    sound_.SetVolume(static_cast<float>(std::clamp(volume, 0.0, kMaxVolume)));
 }
 
 // ---- Keys ------------------------------------------------------------------------

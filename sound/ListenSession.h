@@ -79,7 +79,9 @@ public:
     int PlayedSet() const { return hearingB_ ? CompareSet() : HearSet(); }
 
     // 0 silent, 1 the live sound's default gain (LiveSound::kGain), which
-    // leaves room for ten keys at full level, 2 at most.
+    // leaves room for ten keys at full level, up to kMaxVolume (+20 dB),
+    // where the limiter keeps the output below full scale.
+    static constexpr double kMaxVolume = 10;
     void SetVolume(double volume);
 
     // Keys held by the mouse and the computer keyboard alike: a key sounds

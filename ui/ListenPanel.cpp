@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <cmath>
 
 #include "ui/DesignerForm.h"
 #include "ui/EvennessCurve.h"
@@ -23,9 +24,15 @@ namespace zr7 {
 namespace {
 
 constexpr const char* kNoOutput = "No audio output device";
-// The volume slider's middle: a key with all drawbars at level 255 just up
-// to full scale.
-constexpr double kVolumeAtUnity = 50;
+// The volume slider in steps of 0.4 dB, its middle the live sound's volume
+// 1 (room for ten keys at full level), its top +20 dB, its bottom off.
+constexpr int kVolumeAtUnity = 50;
+constexpr double kVolumeStepDb = 0.4;
+
+double VolumeOf(int position)
+{
+    return position <= 0 ? 0.0 : std::pow(10.0, (position - kVolumeAtUnity) * kVolumeStepDb / 20);
+}
 
 // The settings of the page's own, apart from ZR75_tapering.ini, whose lines
 // are fixed: ~/.config/zr7-tapering-designer/listen.ini.
@@ -187,8 +194,8 @@ void ListenPanel::BindPlayback()
 {
     connect(w_.PlayRun, &QPushButton::clicked, this, [this](bool play) { PlayRun(play); });
     connect(w_.Volume, &QSlider::valueChanged, this,
-            [this](int volume) { session_.SetVolume(volume / kVolumeAtUnity); });
-    session_.SetVolume(w_.Volume->value() / kVolumeAtUnity);
+            [this](int position) { session_.SetVolume(VolumeOf(position)); });
+    session_.SetVolume(VolumeOf(w_.Volume->value()));
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
 }
 
