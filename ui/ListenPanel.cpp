@@ -214,6 +214,8 @@ void ListenPanel::KeepKeyboardFocus()
 
 bool ListenPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (built_ && watched == w_.Output && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        OfferJackWhileItRuns();
     if (event->type() == QEvent::MouseButtonPress && built_ && watched != w_.Keyboard)
         w_.Keyboard->setFocus(Qt::MouseFocusReason);
     return QWidget::eventFilter(watched, event);
@@ -374,10 +376,15 @@ void ListenPanel::ShowOutputChoices()
         outputChoice_ = jack ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
         w_.Output->setCurrentIndex(jack ? 1 : 0);
     }
-    // JACK is offered while its server runs (or while it is the choice).
-    if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model())) {
+}
+
+// JACK is offered while its server runs (or while it is the choice). Asked
+// when the user opens the selector: looking for a server loads the audio
+// libraries, which nothing else does before the first sound.
+void ListenPanel::OfferJackWhileItRuns()
+{
+    if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model()))
         model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || output_.JackServerRuns());
-    }
 }
 
 void ListenPanel::ChooseOutput(int index)

@@ -82,6 +82,7 @@ private:
     void ShowRegistration();
     void ShowSounding();
     void ShowOutputChoices();
+    void OfferJackWhileItRuns();
 
     void KeyDown(int key);
     void KeyUp(int key);

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -172,6 +174,12 @@ TEST_F(ListenPanelTest, SitsBesideTheWindowAndWaitsForASound)
     EXPECT_TRUE(page_->isVisible());
     EXPECT_TRUE(Session().Started());
     EXPECT_FALSE(page_->Output().IsOpen());
+    // Nothing of the audio side is loaded before the first sound.
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("zr7-audio"), std::string::npos);
+    EXPECT_EQ(mapped.find("libpulse"), std::string::npos);
+    EXPECT_EQ(mapped.find("libjack"), std::string::npos);
     const auto* curve = Child<EvennessCurve>("ListenCurve");
     EXPECT_EQ(curve->CurveA(), LoudnessCurve(Session().PlayedVoices(), Weighting::A));
     EXPECT_TRUE(std::isfinite(curve->CurveB()[30]));
