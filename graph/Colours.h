@@ -92,7 +92,8 @@ inline const QColor kWhiteKey = RgbHex(0xFFFFFF);
 inline const QColor kBlackKey = RgbHex(0x101010);
 inline const QColor kKeyEdge = RgbHex(0x484848);
 inline const QColor kPressedWhiteKey = RgbHex(0x80D0D0);
-// A pressed black key, and the underline of the keys the computer keyboard reaches.
+// A pressed black key; with the keyboard's focus, the underline of the keys the
+// computer keyboard reaches and the octave names its two rows start on.
 inline const QColor kPressedBlackKey = RgbHex(0x008080);
 inline const QColor kOctaveName = RgbHex(0x808080);
 inline const QColor kDrawbarSlot = RgbHex(0x101010);
