@@ -99,4 +99,17 @@ inline const QColor kOctaveName = RgbHex(0x808080);
 inline const QColor kDrawbarSlot = RgbHex(0x101010);
 inline const QColor kDrawbarHandleEdge = RgbHex(0x404040);
 
+// The listening panel's evenness curve, drawn in the graph's style: a
+// measured recording's curve beside the two sets', the key a run plays, and
+// the key under the pointer with its points.
+inline const QColor kMeasuredCurve = RgbHex(0xD09000);
+inline const QColor kRunKeyMarker = RgbHex(0x005050);
+inline const QColor kHoverKeyMarker = RgbHex(0x808080);
+inline const QColor kHoverPoint = RgbHex(0xFFFFFF);
+
+// The clip light, lit and dark, and its rim.
+inline const QColor kClipLightLit = RgbHex(0xFF2020);
+inline const QColor kClipLightDark = RgbHex(0x401818);
+inline const QColor kClipLightRim = RgbHex(0x202020);
+
 }  // namespace zr7
