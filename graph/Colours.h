@@ -98,6 +98,10 @@ inline const QColor kPressedBlackKey = RgbHex(0x008080);
 inline const QColor kOctaveName = RgbHex(0x808080);
 inline const QColor kDrawbarSlot = RgbHex(0x101010);
 inline const QColor kDrawbarHandleEdge = RgbHex(0x404040);
+// The position on a drawbar's handle: dark on the light drawbar colours,
+// light on the dark ones.
+inline const QColor kDrawbarDigitOnLight = RgbHex(0x000000);
+inline const QColor kDrawbarDigitOnDark = RgbHex(0xFFFFFF);
 
 // The listening panel's evenness curve, drawn in the graph's style: a
 // measured recording's curve beside the two sets', the key a run plays, and

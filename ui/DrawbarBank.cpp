@@ -1,0 +1,279 @@
+#include "ui/DrawbarBank.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "graph/Colours.h"
+#include "ui/QtText.h"
+#include "ui/UiFonts.h"
+
+namespace zr7 {
+
+namespace {
+
+constexpr const char* kFootages[kManualDrawbarCount] = {"16′", "5⅓′", "8′", "4′", "2⅔′", "2′", "1⅗′", "1⅓′", "1′"};
+
+// The scale's numbers on the left, and the margins round the bars.
+constexpr int kScaleWidth = 14;
+constexpr int kRightMargin = 2;
+constexpr int kTopMargin = 3;
+constexpr int kWheelStep = 120;
+
+const QColor& DigitColour(const QColor& handle)
+{
+    return qGray(handle.rgb()) > 110 ? kDrawbarDigitOnLight : kDrawbarDigitOnDark;
+}
+
+void Prepare(QStaticText& text, const QString& string)
+{
+    text.setText(string);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), SmallFont());
+}
+
+}  // namespace
+
+DrawbarBank::DrawbarBank(QWidget* parent) : QWidget(parent)
+{
+    // Clicks leave the keyboard focus where it is; Tab reaches the bank.
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int position = 0; position <= kLastPosition; ++position)
+        Prepare(digits_[static_cast<size_t>(position)], QString::number(position));
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar)
+        Prepare(footages_[static_cast<size_t>(drawbar)], ToQt(kFootages[drawbar]));
+    Prepare(law_, QString());
+    setAccessibleName(QStringLiteral("Drawbars"));
+    Describe();
+}
+
+void DrawbarBank::SetPositions(const DrawbarPositions& positions)
+{
+    DrawbarPositions clamped;
+    for (size_t drawbar = 0; drawbar < positions.size(); ++drawbar)
+        clamped[drawbar] = std::clamp(positions[drawbar], 0, kLastPosition);
+    if (clamped == positions_)
+        return;
+    positions_ = clamped;
+    Describe();
+    update();
+}
+
+void DrawbarBank::SetLawText(const QString& text)
+{
+    if (text == law_.text())
+        return;
+    Prepare(law_, text);
+    update();
+}
+
+void DrawbarBank::Describe()
+{
+    QString description = QStringLiteral("16′ to 1′, 0 in to 8 all out:");
+    for (int position : positions_)
+        description += QLatin1Char(' ') + QString::number(position);
+    setAccessibleDescription(description);
+}
+
+// ---- Geometry --------------------------------------------------------------------
+
+const DrawbarBank::BankLayout& DrawbarBank::Layout() const
+{
+    if (layout_.Size == size())
+        return layout_;
+    BankLayout& l = layout_;
+    l.Size = size();
+    const int line = QFontMetrics(SmallFont()).height();
+    l.Top = kTopMargin;
+    l.HandleHeight = line;
+    // Below the bars all out: the footages and the law, a line each.
+    l.Step = std::max(1, (height() - l.Top - l.HandleHeight - 2 * line - 3) / kLastPosition);
+    l.NamesTop = l.Top + kLastPosition * l.Step + l.HandleHeight + 2;
+    l.LawTop = l.NamesTop + line;
+    l.Pitch = std::max(3, (width() - kScaleWidth - kRightMargin) / kManualDrawbarCount);
+    l.HandleWidth = std::max(3, l.Pitch - 6);
+    l.ShaftWidth = std::max(2, l.Pitch * 2 / 5);
+    return l;
+}
+
+QRect DrawbarBank::BarColumn(int drawbar) const
+{
+    const BankLayout& l = Layout();
+    return QRect(kScaleWidth + drawbar * l.Pitch, 0, l.Pitch, l.NamesTop);
+}
+
+QPoint DrawbarBank::HandleCentre(int drawbar, int position) const
+{
+    const BankLayout& l = Layout();
+    return QPoint(BarColumn(drawbar).center().x(), l.Top + position * l.Step + l.HandleHeight / 2);
+}
+
+int DrawbarBank::DrawbarAt(const QPoint& point) const
+{
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
+        if (BarColumn(drawbar).contains(point))
+            return drawbar;
+    }
+    return -1;
+}
+
+int DrawbarBank::PositionAt(int y) const
+{
+    const BankLayout& l = Layout();
+    const int fromZero = y - (l.Top + l.HandleHeight / 2);
+    const int position = (fromZero + (fromZero >= 0 ? l.Step / 2 : -l.Step / 2)) / l.Step;
+    return std::clamp(position, 0, kLastPosition);
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void DrawbarBank::paintEvent(QPaintEvent*)
+{
+    const BankLayout& l = Layout();
+    QPainter painter(this);
+    painter.fillRect(rect(), kGraphBackground);
+    painter.setFont(SmallFont());
+
+    // The scale: each position's number beside its handle's place.
+    painter.setPen(kGraphLabelText);
+    for (int position = 0; position <= kLastPosition; ++position) {
+        const QStaticText& digit = digits_[static_cast<size_t>(position)];
+        const QSizeF size = digit.size();
+        painter.drawStaticText(QPointF(kScaleWidth - 3 - size.width(), HandleCentre(0, position).y() - size.height() / 2),
+                               digit);
+    }
+
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
+        const int position = positions_[static_cast<size_t>(drawbar)];
+        const int middle = BarColumn(drawbar).center().x();
+        const QColor& colour = DrawbarColour(drawbar);
+        const int handleTop = l.Top + position * l.Step;
+        // The slot the bar runs in, the bar pulled out of it, its handle.
+        painter.fillRect(QRect(middle - l.ShaftWidth / 2, l.Top, l.ShaftWidth, l.NamesTop - 2 - l.Top), kGraphMinorLine);
+        painter.fillRect(QRect(middle - l.ShaftWidth / 2, l.Top, l.ShaftWidth, handleTop - l.Top), colour);
+        const QRect handle(middle - l.HandleWidth / 2, handleTop, l.HandleWidth, l.HandleHeight);
+        painter.fillRect(handle, colour);
+        painter.setPen(kDrawbarHandleEdge);
+        painter.drawRect(handle.adjusted(0, 0, -1, -1));
+        const QStaticText& digit = digits_[static_cast<size_t>(position)];
+        const QSizeF size = digit.size();
+        painter.setPen(DigitColour(colour));
+        painter.drawStaticText(QPointF(handle.left() + (handle.width() - size.width()) / 2,
+                                       handle.top() + (handle.height() - size.height()) / 2),
+                               digit);
+
+        const QStaticText& footage = footages_[static_cast<size_t>(drawbar)];
+        painter.setPen(kGraphLabelText);
+        painter.drawStaticText(QPointF(middle - footage.size().width() / 2, l.NamesTop), footage);
+    }
+    painter.drawStaticText(QPointF(2, l.LawTop), law_);
+
+    if (hasFocus()) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(BarColumn(chosen_).adjusted(0, 0, -1, -1));
+    }
+}
+
+// ---- The user --------------------------------------------------------------------
+
+void DrawbarBank::UserSets(int drawbar, int position)
+{
+    position = std::clamp(position, 0, kLastPosition);
+    int& now = positions_[static_cast<size_t>(drawbar)];
+    if (drawbar != chosen_) {
+        chosen_ = drawbar;
+        update();
+    }
+    if (position == now)
+        return;
+    now = position;
+    Describe();
+    update();
+    emit drawbarChanged(drawbar, position);
+}
+
+void DrawbarBank::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint point = event->position().toPoint();
+    dragged_ = DrawbarAt(point);
+    if (dragged_ >= 0)
+        UserSets(dragged_, PositionAt(point.y()));
+}
+
+void DrawbarBank::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragged_ >= 0 && (event->buttons() & Qt::LeftButton) != 0)
+        UserSets(dragged_, PositionAt(event->position().toPoint().y()));
+}
+
+void DrawbarBank::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragged_ = -1;
+}
+
+void DrawbarBank::wheelEvent(QWheelEvent* event)
+{
+    const int drawbar = DrawbarAt(event->position().toPoint());
+    if (drawbar < 0) {
+        event->ignore();
+        return;
+    }
+    // A fine-grained wheel moves a step once its turns add up to a notch.
+    wheelAngle_ += event->angleDelta().y();
+    const int steps = wheelAngle_ / kWheelStep;
+    wheelAngle_ -= steps * kWheelStep;
+    if (steps != 0)
+        UserSets(drawbar, positions_[static_cast<size_t>(drawbar)] - steps);
+    event->accept();
+}
+
+void DrawbarBank::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int position = positions_[static_cast<size_t>(chosen_)];
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        chosen_ = std::clamp(chosen_ + (key == Qt::Key_Left ? -1 : 1), 0, kManualDrawbarCount - 1);
+        update();
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        UserSets(chosen_, position + (key == Qt::Key_Up ? -1 : 1));
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_0 + kLastPosition) {
+        UserSets(chosen_, key - Qt::Key_0);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool DrawbarBank::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int drawbar = DrawbarAt(help->pos());
+        if (drawbar < 0) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), ToolTip(drawbar), this, BarColumn(drawbar));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QString DrawbarBank::ToolTip(int drawbar) const
+{
+    return QStringLiteral("Drawbar %1: %2").arg(ToQt(kFootages[drawbar])).arg(positions_[static_cast<size_t>(drawbar)]);
+}
+
+}  // namespace zr7
