@@ -1,8 +1,10 @@
 #include "ui/EvennessCurve.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "graph/Colours.h"
 #include "ui/QtText.h"
@@ -12,18 +14,68 @@ namespace zr7 {
 
 namespace {
 
-// Room for the dB labels on the left and the octave names below.
-constexpr int kLeft = 28;
+// Room round the plot: the dB labels on the left (at least), the title and
+// legends above it, the octave names below.
+constexpr int kMinLeft = 28;
 constexpr int kRight = 6;
 constexpr int kTop = 16;
-constexpr int kBottom = 14;
 constexpr int kKeysPerOctave = 12;
+// At most this many scale steps, each at least a label's height and a gap.
+constexpr int kMostSteps = 8;
+constexpr int kLabelGap = 2;
+// Between a dB label and the plot, and between texts of the top row.
+constexpr int kLabelMargin = 4;
+constexpr int kLegendGap = 10;
+constexpr int kPointRadius = 2;
+
+const QChar kMinus(0x2212);
+
+int LineHeight()
+{
+    return QFontMetrics(SmallFont()).height();
+}
+
+int BottomMargin()
+{
+    return LineHeight() + 3;
+}
+
+// A number as the curve writes it, with a true minus sign.
+QString Number(double value, int decimals)
+{
+    QString text = QString::number(std::abs(value), 'f', decimals);
+    if (value < 0 && text != QString::number(0.0, 'f', decimals))
+        text.prepend(kMinus);
+    return text;
+}
+
+QStaticText LaidOut(const QString& text)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), SmallFont());
+    return laidOut;
+}
+
+QSize SizeOf(const QStaticText& text)
+{
+    const QSizeF size = text.size();
+    return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+EvennessCurve::Levels Silent()
+{
+    EvennessCurve::Levels levels;
+    levels.fill(std::numeric_limits<double>::quiet_NaN());
+    return levels;
+}
 
 }  // namespace
 
-EvennessCurve::EvennessCurve(QWidget* parent) : QWidget(parent)
+EvennessCurve::EvennessCurve(QWidget* parent) : QWidget(parent), measured_(Silent())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 void EvennessCurve::SetCurves(const Levels& a, const QString& legendA, const Levels& b, const QString& legendB)
@@ -32,17 +84,38 @@ void EvennessCurve::SetCurves(const Levels& a, const QString& legendA, const Lev
     b_ = b;
     legendA_ = legendA;
     legendB_ = legendB;
-    FitScale();
+    Changed();
+}
+
+void EvennessCurve::SetMeasuredCurve(const Levels& levels, const QString& legend)
+{
+    measured_ = levels;
+    legendMeasured_ = legend;
+    Changed();
+}
+
+void EvennessCurve::Changed()
+{
+    layout_.Valid = false;
+    readoutKey_ = -1;
     update();
 }
 
-// Scale lines every 1, 2, 5 or 10 dB, whichever gives at most eight over the
-// range of both curves, at least 6 dB.
-void EvennessCurve::FitScale()
+bool EvennessCurve::HasMeasured() const
+{
+    return std::any_of(measured_.begin(), measured_.end(), [](double level) { return std::isfinite(level); });
+}
+
+// ---- Scale and coordinates -------------------------------------------------------
+
+// Scale lines every 1, 2 or 5 dB times a power of ten, the finest that gives
+// at most eight steps over the range of all curves (at least 6 dB) with room
+// for a label at each line.
+void EvennessCurve::FitScale(CurveLayout& l) const
 {
     double low = INFINITY;
     double high = -INFINITY;
-    for (const Levels* levels : {&a_, &b_}) {
+    for (const Levels* levels : {&a_, &b_, &measured_}) {
         for (double level : *levels) {
             if (std::isfinite(level)) {
                 low = std::min(low, level);
@@ -58,81 +131,323 @@ void EvennessCurve::FitScale()
     const double span = std::max(high - low, 6.0);
     low = middle - span / 2;
     high = middle + span / 2;
-    for (double step : {1.0, 2.0, 5.0, 10.0, 20.0}) {
-        step_ = step;
-        bottom_ = std::floor(low / step) * step;
-        top_ = std::ceil(high / step) * step;
-        if ((top_ - bottom_) / step <= 8)
-            break;
+    const int plotHeight = height() - kTop - BottomMargin();
+    const int leastSpacing = LineHeight() + kLabelGap;
+    for (double decade = 1; decade < 1e300; decade *= 10) {
+        for (double mantissa : {1.0, 2.0, 5.0}) {
+            l.Step = mantissa * decade;
+            l.Bottom = std::floor(low / l.Step) * l.Step;
+            l.Top = std::ceil(high / l.Step) * l.Step;
+            const double steps = std::max(1.0, std::round((l.Top - l.Bottom) / l.Step));
+            if (steps <= kMostSteps && plotHeight / steps >= leastSpacing)
+                return;
+        }
     }
+}
+
+const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
+{
+    if (layout_.Valid && layout_.Size == size())
+        return layout_;
+    CurveLayout& l = layout_;
+    FitScale(l);
+    LayOutLabels(l);
+    LayOutPlots(l);
+    l.Size = size();
+    l.Valid = true;
+    readoutKey_ = -1;
+    return l;
+}
+
+int EvennessCurve::XOf(const CurveLayout& l, int key) const
+{
+    const int width = this->width() - l.Left - kRight;
+    return l.Left + key * width / (kKeyCount - 1);
+}
+
+int EvennessCurve::YOf(const CurveLayout& l, double db) const
+{
+    const int height = this->height() - kTop - BottomMargin();
+    return kTop + static_cast<int>(std::lround((l.Top - db) / (l.Top - l.Bottom) * height));
 }
 
 int EvennessCurve::KeyX(int key) const
 {
-    const int width = this->width() - kLeft - kRight;
-    return kLeft + key * width / (kKeyCount - 1);
+    return XOf(Layout(), key);
 }
 
 int EvennessCurve::LevelY(double db) const
 {
-    const int height = this->height() - kTop - kBottom;
-    return kTop + static_cast<int>(std::lround((top_ - db) / (top_ - bottom_) * height));
+    return YOf(Layout(), db);
 }
+
+int EvennessCurve::KeyAtX(int x) const
+{
+    const CurveLayout& l = Layout();
+    int nearest = -1;
+    int distance = 0;
+    for (int key = 0; key < kKeyCount; ++key) {
+        const int from = std::abs(x - XOf(l, key));
+        if (nearest < 0 || from < distance) {
+            nearest = key;
+            distance = from;
+        }
+    }
+    // Beside the plot, more than half a key's spacing away from either end.
+    const double spacing = static_cast<double>(width() - l.Left - kRight) / (kKeyCount - 1);
+    return distance <= spacing / 2 ? nearest : -1;
+}
+
+double EvennessCurve::ScaleBottom() const
+{
+    return Layout().Bottom;
+}
+
+double EvennessCurve::ScaleTop() const
+{
+    return Layout().Top;
+}
+
+double EvennessCurve::ScaleStep() const
+{
+    return Layout().Step;
+}
+
+// ---- Layout ----------------------------------------------------------------------
+
+// The dB labels right-aligned left of the plot, centred on their lines; the
+// octave names centred under their keys, the first one starting at the plot's
+// edge so that it keeps clear of the lowest dB label, the last one ending at
+// the widget's edge; the title above the plot and the legends right-aligned
+// beside it.
+void EvennessCurve::LayOutLabels(CurveLayout& l) const
+{
+    l.Labels.clear();
+    std::vector<QStaticText> dbTexts;
+    int widest = 0;
+    const int lines = static_cast<int>(std::lround((l.Top - l.Bottom) / l.Step));
+    for (int line = 0; line <= lines; ++line) {
+        dbTexts.push_back(LaidOut(Number(l.Bottom + line * l.Step, 0)));
+        widest = std::max(widest, SizeOf(dbTexts.back()).width());
+    }
+    l.Left = std::max(kMinLeft, widest + kLabelMargin + 1);
+
+    const int right = width() - kRight;
+    const int gridBottom = YOf(l, l.Bottom);
+    for (int line = 0; line <= lines; ++line) {
+        QStaticText& text = dbTexts[static_cast<size_t>(line)];
+        const QSize size = SizeOf(text);
+        const int y = YOf(l, l.Bottom + line * l.Step);
+        l.Labels.push_back({std::move(text), QRect(QPoint(l.Left - kLabelMargin - size.width(), y - size.height() / 2), size),
+                            kGraphLabelText});
+    }
+    for (int key = 0; key < kKeyCount; key += kKeysPerOctave) {
+        QStaticText text = LaidOut(ToQt(KeyName(key)));
+        const QSize size = SizeOf(text);
+        const int x = std::clamp(XOf(l, key) - size.width() / 2, l.Left - 1, width() - size.width());
+        l.Labels.push_back({std::move(text), QRect(QPoint(x, gridBottom + 2), size), kGraphLabelText});
+    }
+    QStaticText title = LaidOut(QStringLiteral("dB(A)"));
+    const QSize titleSize = SizeOf(title);
+    l.Labels.push_back({std::move(title), QRect(QPoint(l.Left, (kTop - titleSize.height()) / 2), titleSize), kGraphLabelText});
+
+    std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
+    if (HasMeasured())
+        legends.emplace_back(legendMeasured_, kMeasuredCurve);
+    l.Legends = TopRow(legends);
+
+    // The grid: a line per key, stronger at each C, and a line per step.
+    l.MinorLines.clear();
+    l.MajorLines.clear();
+    for (int key = 0; key < kKeyCount; ++key)
+        (key % kKeysPerOctave == 0 ? l.MajorLines : l.MinorLines).emplace_back(XOf(l, key), kTop, XOf(l, key), gridBottom);
+    for (int line = 0; line <= lines; ++line) {
+        const int y = YOf(l, l.Bottom + line * l.Step);
+        l.MajorLines.emplace_back(l.Left, y, right, y);
+    }
+}
+
+std::vector<EvennessCurve::Text> EvennessCurve::TopRow(const std::vector<std::pair<QString, QColor>>& parts) const
+{
+    std::vector<Text> row;
+    int x = width() - kRight;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (part->first.isEmpty())
+            continue;
+        QStaticText text = LaidOut(part->first);
+        const QSize size = SizeOf(text);
+        x -= size.width();
+        row.push_back({std::move(text), QRect(QPoint(x, (kTop - size.height()) / 2), size), part->second});
+        x -= kLegendGap;
+    }
+    return row;
+}
+
+// Each curve as polylines over the keys that sound, and its points.
+void EvennessCurve::LayOutPlots(CurveLayout& l) const
+{
+    l.Plots.clear();
+    // B first, so that A, the set heard, lies on top where they meet.
+    const std::pair<const Levels*, QColor> curves[] = {
+        {&b_, kGraphReferenceColour}, {&measured_, kMeasuredCurve}, {&a_, kGraphSetColour}};
+    for (const auto& [levels, colour] : curves) {
+        Plot plot;
+        plot.Colour = colour;
+        QPolygonF run;
+        for (int key = 0; key < kKeyCount; ++key) {
+            const double level = (*levels)[static_cast<size_t>(key)];
+            if (!std::isfinite(level)) {
+                if (run.size() > 1)
+                    plot.Runs.push_back(run);
+                run.clear();
+                continue;
+            }
+            const QPointF point(XOf(l, key), YOf(l, level));
+            run.append(point);
+            plot.Points.push_back(point);
+        }
+        if (run.size() > 1)
+            plot.Runs.push_back(run);
+        if (!plot.Points.empty())
+            l.Plots.push_back(std::move(plot));
+    }
+}
+
+// ---- The readout -----------------------------------------------------------------
+
+std::vector<std::pair<QString, QColor>> EvennessCurve::ReadoutParts() const
+{
+    const auto level = [this](const QString& legend, const Levels& levels) {
+        const double db = levels[static_cast<size_t>(hoverKey_)];
+        return legend + QLatin1Char(' ') + (std::isfinite(db) ? Number(db, 1) + QStringLiteral(" dB") : QStringLiteral("silent"));
+    };
+    std::vector<std::pair<QString, QColor>> parts = {{ToQt(KeyName(hoverKey_)), kGraphLabelText},
+                                                     {level(legendA_, a_), kGraphSetColour},
+                                                     {level(legendB_, b_), kGraphReferenceColour}};
+    if (HasMeasured())
+        parts.emplace_back(level(legendMeasured_, measured_), kMeasuredCurve);
+    return parts;
+}
+
+QString EvennessCurve::Readout() const
+{
+    if (hoverKey_ < 0)
+        return QString();
+    QString text;
+    for (const auto& [part, colour] : ReadoutParts())
+        text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + part;
+    return text;
+}
+
+const std::vector<EvennessCurve::Text>& EvennessCurve::TopRowTexts() const
+{
+    const CurveLayout& l = Layout();
+    if (hoverKey_ < 0)
+        return l.Legends;
+    if (readoutKey_ != hoverKey_) {
+        readoutKey_ = hoverKey_;
+        readout_ = TopRow(ReadoutParts());
+    }
+    return readout_;
+}
+
+std::vector<EvennessCurve::Label> EvennessCurve::Labels() const
+{
+    const CurveLayout& l = Layout();
+    std::vector<Label> labels;
+    for (const std::vector<Text>* texts : {&l.Labels, &TopRowTexts()}) {
+        for (const Text& text : *texts)
+            labels.push_back({text.Rect, text.LaidOut.text()});
+    }
+    return labels;
+}
+
+// ---- The pointer and the run -----------------------------------------------------
+
+void EvennessCurve::SetHoverKey(int key)
+{
+    if (key == hoverKey_)
+        return;
+    hoverKey_ = key;
+    update();
+}
+
+void EvennessCurve::mouseMoveEvent(QMouseEvent* event)
+{
+    SetHoverKey(KeyAtX(event->position().toPoint().x()));
+}
+
+void EvennessCurve::leaveEvent(QEvent*)
+{
+    SetHoverKey(-1);
+}
+
+QRect EvennessCurve::MarkerRect(int key) const
+{
+    return QRect(KeyX(key) - 1, kTop, 3, LevelY(Layout().Bottom) - kTop + 1);
+}
+
+void EvennessCurve::SetRunKey(int key)
+{
+    if (key < 0 || key >= kKeyCount)
+        key = -1;
+    if (key == runKey_)
+        return;
+    // Only the marker's columns change, with the points on them.
+    const int margin = kPointRadius + 2;
+    if (runKey_ >= 0)
+        update(MarkerRect(runKey_).adjusted(-margin, -margin, margin, margin));
+    runKey_ = key;
+    if (runKey_ >= 0)
+        update(MarkerRect(runKey_).adjusted(-margin, -margin, margin, margin));
+}
+
+// ---- Drawing ---------------------------------------------------------------------
 
 void EvennessCurve::paintEvent(QPaintEvent*)
 {
+    const CurveLayout& l = Layout();
     QPainter painter(this);
     painter.fillRect(rect(), kGraphBackground);
-    painter.setFont(UiFont(9, false));
-    const int gridBottom = LevelY(bottom_);
+    if (runKey_ >= 0)
+        painter.fillRect(MarkerRect(runKey_), kRunKeyMarker);
+    painter.setPen(kGraphMinorLine);
+    painter.drawLines(l.MinorLines.data(), static_cast<int>(l.MinorLines.size()));
+    painter.setPen(kGraphMajorLine);
+    painter.drawLines(l.MajorLines.data(), static_cast<int>(l.MajorLines.size()));
+    if (hoverKey_ >= 0) {
+        painter.setPen(kHoverKeyMarker);
+        painter.drawLine(KeyX(hoverKey_), kTop, KeyX(hoverKey_), LevelY(l.Bottom));
+    }
 
-    for (int key = 0; key < kKeyCount; ++key) {
-        const bool octave = key % kKeysPerOctave == 0;
-        painter.setPen(octave ? kGraphMajorLine : kGraphMinorLine);
-        painter.drawLine(KeyX(key), kTop, KeyX(key), gridBottom);
-        if (octave) {
-            painter.setPen(kGraphLabelText);
-            painter.drawText(QRect(KeyX(key) - 12, gridBottom + 1, 24, kBottom - 1), Qt::AlignHCenter | Qt::AlignTop,
-                             ToQt(KeyName(key)));
+    painter.setFont(SmallFont());
+    for (const std::vector<Text>* texts : {&l.Labels, &TopRowTexts()}) {
+        for (const Text& text : *texts) {
+            painter.setPen(text.Colour);
+            painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
         }
     }
-    for (double db = bottom_; db <= top_ + step_ / 2; db += step_) {
-        painter.setPen(kGraphMajorLine);
-        painter.drawLine(kLeft, LevelY(db), width() - kRight, LevelY(db));
-        painter.setPen(kGraphLabelText);
-        painter.drawText(QRect(0, LevelY(db) - 7, kLeft - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(db, 'f', 0));
-    }
-    painter.drawText(QRect(kLeft, 0, 60, kTop), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("dB(A)"));
 
-    // B first, so that A, the set heard, lies on top where they meet.
-    const auto drawCurve = [&](const Levels& levels, const QColor& colour) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(colour, 1));
-        for (int key = 1; key < kKeyCount; ++key) {
-            const double from = levels[static_cast<size_t>(key - 1)];
-            const double to = levels[static_cast<size_t>(key)];
-            if (std::isfinite(from) && std::isfinite(to))
-                painter.drawLine(KeyX(key - 1), LevelY(from), KeyX(key), LevelY(to));
-        }
-        painter.setBrush(kGraphBackground);
-        for (int key = 0; key < kKeyCount; ++key) {
-            const double level = levels[static_cast<size_t>(key)];
+    // Smooth lines through the pixels' centres, as crisp as the grid where
+    // they run straight.
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(0.5, 0.5);
+    painter.setBrush(kGraphBackground);
+    for (const Plot& plot : l.Plots) {
+        painter.setPen(QPen(plot.Colour, 1));
+        for (const QPolygonF& run : plot.Runs)
+            painter.drawPolyline(run);
+        for (const QPointF& point : plot.Points)
+            painter.drawEllipse(point, kPointRadius, kPointRadius);
+    }
+    if (hoverKey_ >= 0) {
+        painter.setPen(QPen(kHoverPoint, 1));
+        const int x = KeyX(hoverKey_);
+        for (const Levels* levels : {&b_, &measured_, &a_}) {
+            const double level = (*levels)[static_cast<size_t>(hoverKey_)];
             if (std::isfinite(level))
-                painter.drawEllipse(QPoint(KeyX(key), LevelY(level)), 2, 2);
+                painter.drawEllipse(QPointF(x, LevelY(level)), kPointRadius + 1, kPointRadius + 1);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    };
-    drawCurve(b_, kGraphReferenceColour);
-    drawCurve(a_, kGraphSetColour);
-
-    const QFontMetrics metrics(painter.font());
-    int x = width() - kRight;
-    for (const auto& [legend, colour] : {std::pair{legendB_, kGraphReferenceColour}, std::pair{legendA_, kGraphSetColour}}) {
-        x -= metrics.horizontalAdvance(legend);
-        painter.setPen(colour);
-        painter.drawText(QRect(x, 0, metrics.horizontalAdvance(legend), kTop), Qt::AlignVCenter, legend);
-        x -= 10;
     }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QColor>
+#include <QLine>
+#include <QPolygonF>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "sound/KeyNames.h"
 
@@ -10,8 +15,13 @@ namespace zr7 {
 
 // The evenness of the taper as a curve in the level graph's style: each
 // key's A-weighted level in dB, left to right from C2 to C7, for the set to
-// hear (A, in the graph's set colour) and the comparison set (B, in its
-// reference grey). The scale fits both curves; silent keys are left out.
+// hear (A, in the graph's set colour), the comparison set (B, in its
+// reference grey) and, where there is one, a measured recording (in a colour
+// of its own). The scale fits all curves; silent keys are left out.
+//
+// The pointer over the curve names the key under it and its levels in place
+// of the legends, and marks the key; the key a run plays is marked too. The
+// labels round the plot are laid out so that none covers another.
 class EvennessCurve : public QWidget {
     Q_OBJECT
 
@@ -25,23 +35,100 @@ public:
     const Levels& CurveA() const { return a_; }
     const Levels& CurveB() const { return b_; }
 
+    // A measured curve beside the two sets', with its legend; nothing is
+    // drawn of it while none of its keys has a level.
+    void SetMeasuredCurve(const Levels& levels, const QString& legend);
+    const Levels& MeasuredCurve() const { return measured_; }
+
+    // The key a run plays now, marked on the curve; -1 for none.
+    void SetRunKey(int key);
+    int RunKey() const { return runKey_; }
+
+    // The key under the pointer, or -1, and what the readout says of it
+    // ("C4  A 1955 −12.3 dB  B 1972 silent"); empty without a key.
+    int HoverKey() const { return hoverKey_; }
+    QString Readout() const;
+
     // Where a key's point lies; tests and the picture agree through it.
     int KeyX(int key) const;
     int LevelY(double db) const;
+    // The key a column of the widget belongs to, or -1 beside the plot.
+    int KeyAtX(int x) const;
+    // The dB of the lowest and highest scale line, and between lines.
+    double ScaleBottom() const;
+    double ScaleTop() const;
+    double ScaleStep() const;
+
+    // A text drawn round the plot, where it lies: the dB labels, the octave
+    // names, the title and the legends, or the readout in their place.
+    struct Label {
+        QRect Rect;
+        QString Text;
+    };
+    std::vector<Label> Labels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    void FitScale();
+    // A text laid out once, with its place and colour.
+    struct Text {
+        QStaticText LaidOut;
+        QRect Rect;
+        QColor Colour;
+    };
+    // A curve's lines between neighbouring keys that both sound, and its
+    // points.
+    struct Plot {
+        std::vector<QPolygonF> Runs;
+        std::vector<QPointF> Points;
+        QColor Colour;
+    };
+    // What the picture needs for the present size and curves, worked out
+    // when either changes.
+    struct CurveLayout {
+        bool Valid = false;
+        QSize Size;
+        int Left = 0;
+        double Bottom = -40;
+        double Top = -20;
+        double Step = 5;
+        std::vector<QLine> MinorLines;
+        std::vector<QLine> MajorLines;
+        std::vector<Text> Labels;
+        std::vector<Text> Legends;
+        std::vector<Plot> Plots;
+    };
+    const CurveLayout& Layout() const;
+    int XOf(const CurveLayout& layout, int key) const;
+    int YOf(const CurveLayout& layout, double db) const;
+    void FitScale(CurveLayout& layout) const;
+    void LayOutLabels(CurveLayout& layout) const;
+    void LayOutPlots(CurveLayout& layout) const;
+    // Texts set right-aligned in the top row, in their colours.
+    std::vector<Text> TopRow(const std::vector<std::pair<QString, QColor>>& parts) const;
+    std::vector<std::pair<QString, QColor>> ReadoutParts() const;
+    // The legends, or the readout while the pointer names a key.
+    const std::vector<Text>& TopRowTexts() const;
+    bool HasMeasured() const;
+    void Changed();
+    void SetHoverKey(int key);
+    QRect MarkerRect(int key) const;
 
     Levels a_{};
     Levels b_{};
+    Levels measured_{};
     QString legendA_;
     QString legendB_;
-    double bottom_ = -40;
-    double top_ = -20;
-    double step_ = 5;
+    QString legendMeasured_;
+    int runKey_ = -1;
+    int hoverKey_ = -1;
+    mutable CurveLayout layout_;
+    // The readout of the key under the pointer, laid out when it changes.
+    mutable int readoutKey_ = -1;
+    mutable std::vector<Text> readout_;
 };
 
 }  // namespace zr7
