@@ -1,6 +1,7 @@
 #include "ui/EvennessCurve.h"
 
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,37 @@ QSize SizeOf(const QStaticText& text)
 {
     const QSizeF size = text.size();
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+// A point of a curve as the graph draws it: a ring in the curve's colour
+// round the background, smoothed, centred on a pixel's centre. Drawn once
+// per colour and pixel ratio and then copied to each point, which costs a
+// fraction of drawing each ring.
+const QImage& PointPicture(const QColor& colour, qreal pixelRatio)
+{
+    struct Picture {
+        QRgb Rgb;
+        qreal PixelRatio;
+        QImage Image;
+    };
+    static std::vector<Picture> pictures;
+    for (const Picture& picture : pictures) {
+        if (picture.Rgb == colour.rgb() && picture.PixelRatio == pixelRatio)
+            return picture.Image;
+    }
+    constexpr int kSide = 2 * kPointRadius + 3;
+    const int pixels = static_cast<int>(std::ceil(kSide * pixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(kGraphBackground);
+    painter.drawEllipse(QPointF(kSide / 2 + 0.5, kSide / 2 + 0.5), kPointRadius, kPointRadius);
+    painter.end();
+    pictures.push_back({colour.rgb(), pixelRatio, std::move(image)});
+    return pictures.back().Image;
 }
 
 EvennessCurve::Levels Silent()
@@ -150,8 +182,19 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
     if (layout_.Valid && layout_.Size == size())
         return layout_;
     CurveLayout& l = layout_;
+    // The scale, its labels and the grid stay while the curves change
+    // within the same scale, as they do along a drag.
+    const std::array<double, 3> scale = {l.Bottom, l.Top, l.Step};
     FitScale(l);
-    LayOutLabels(l);
+    if (l.ScaleSize != size() || scale != std::array<double, 3>{l.Bottom, l.Top, l.Step}) {
+        LayOutScale(l);
+        l.ScaleSize = size();
+        background_ = QPixmap();
+    }
+    std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
+    if (HasMeasured())
+        legends.emplace_back(legendMeasured_, kMeasuredCurve);
+    l.Legends = TopRow(legends);
     LayOutPlots(l);
     l.Size = size();
     l.Valid = true;
@@ -218,9 +261,8 @@ double EvennessCurve::ScaleStep() const
 // The dB labels right-aligned left of the plot, centred on their lines; the
 // octave names centred under their keys, the first one starting at the plot's
 // edge so that it keeps clear of the lowest dB label, the last one ending at
-// the widget's edge; the title above the plot and the legends right-aligned
-// beside it.
-void EvennessCurve::LayOutLabels(CurveLayout& l) const
+// the widget's edge; the title above the plot; and the grid.
+void EvennessCurve::LayOutScale(CurveLayout& l) const
 {
     l.Labels.clear();
     std::vector<QStaticText> dbTexts;
@@ -250,11 +292,6 @@ void EvennessCurve::LayOutLabels(CurveLayout& l) const
     QStaticText title = LaidOut(QStringLiteral("dB(A)"));
     const QSize titleSize = SizeOf(title);
     l.Labels.push_back({std::move(title), QRect(QPoint(l.Left, (kTop - titleSize.height()) / 2), titleSize), kGraphLabelText});
-
-    std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
-    if (HasMeasured())
-        legends.emplace_back(legendMeasured_, kMeasuredCurve);
-    l.Legends = TopRow(legends);
 
     // The grid: a line per key, stronger at each C, and a line per step.
     l.MinorLines.clear();
@@ -404,28 +441,46 @@ void EvennessCurve::SetRunKey(int key)
 
 // ---- Drawing ---------------------------------------------------------------------
 
-void EvennessCurve::paintEvent(QPaintEvent*)
+// The background, the grid and the scale's labels, drawn once per scale and
+// size.
+const QPixmap& EvennessCurve::Background() const
 {
     const CurveLayout& l = Layout();
-    QPainter painter(this);
+    const qreal pixelRatio = devicePixelRatioF();
+    if (!background_.isNull() && background_.devicePixelRatio() == pixelRatio)
+        return background_;
+    background_ = QPixmap(size() * pixelRatio);
+    background_.setDevicePixelRatio(pixelRatio);
+    QPainter painter(&background_);
     painter.fillRect(rect(), kGraphBackground);
-    if (runKey_ >= 0)
-        painter.fillRect(MarkerRect(runKey_), kRunKeyMarker);
     painter.setPen(kGraphMinorLine);
     painter.drawLines(l.MinorLines.data(), static_cast<int>(l.MinorLines.size()));
     painter.setPen(kGraphMajorLine);
     painter.drawLines(l.MajorLines.data(), static_cast<int>(l.MajorLines.size()));
+    painter.setFont(SmallFont());
+    for (const Text& text : l.Labels) {
+        painter.setPen(text.Colour);
+        painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
+    }
+    return background_;
+}
+
+void EvennessCurve::paintEvent(QPaintEvent*)
+{
+    const CurveLayout& l = Layout();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, Background());
+    if (runKey_ >= 0)
+        painter.fillRect(MarkerRect(runKey_), kRunKeyMarker);
     if (hoverKey_ >= 0) {
         painter.setPen(kHoverKeyMarker);
         painter.drawLine(KeyX(hoverKey_), kTop, KeyX(hoverKey_), LevelY(l.Bottom));
     }
 
     painter.setFont(SmallFont());
-    for (const std::vector<Text>* texts : {&l.Labels, &TopRowTexts()}) {
-        for (const Text& text : *texts) {
-            painter.setPen(text.Colour);
-            painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
-        }
+    for (const Text& text : TopRowTexts()) {
+        painter.setPen(text.Colour);
+        painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
     }
 
     // Smooth lines through the pixels' centres, as crisp as the grid where
@@ -437,8 +492,10 @@ void EvennessCurve::paintEvent(QPaintEvent*)
         painter.setPen(QPen(plot.Colour, 1));
         for (const QPolygonF& run : plot.Runs)
             painter.drawPolyline(run);
+        const QImage& picture = PointPicture(plot.Colour, devicePixelRatioF());
+        const QPointF corner(kPointRadius + 1.5, kPointRadius + 1.5);
         for (const QPointF& point : plot.Points)
-            painter.drawEllipse(point, kPointRadius, kPointRadius);
+            painter.drawImage(point - corner, picture);
     }
     if (hoverKey_ >= 0) {
         painter.setPen(QPen(kHoverPoint, 1));

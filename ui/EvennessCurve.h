@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLine>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QStaticText>
 #include <QString>
@@ -95,6 +96,8 @@ private:
         double Bottom = -40;
         double Top = -20;
         double Step = 5;
+        // The size the labels and grid were laid out for.
+        QSize ScaleSize;
         std::vector<QLine> MinorLines;
         std::vector<QLine> MajorLines;
         std::vector<Text> Labels;
@@ -105,13 +108,14 @@ private:
     int XOf(const CurveLayout& layout, int key) const;
     int YOf(const CurveLayout& layout, double db) const;
     void FitScale(CurveLayout& layout) const;
-    void LayOutLabels(CurveLayout& layout) const;
+    void LayOutScale(CurveLayout& layout) const;
     void LayOutPlots(CurveLayout& layout) const;
     // Texts set right-aligned in the top row, in their colours.
     std::vector<Text> TopRow(const std::vector<std::pair<QString, QColor>>& parts) const;
     std::vector<std::pair<QString, QColor>> ReadoutParts() const;
     // The legends, or the readout while the pointer names a key.
     const std::vector<Text>& TopRowTexts() const;
+    const QPixmap& Background() const;
     bool HasMeasured() const;
     void Changed();
     void SetHoverKey(int key);
@@ -129,6 +133,7 @@ private:
     // The readout of the key under the pointer, laid out when it changes.
     mutable int readoutKey_ = -1;
     mutable std::vector<Text> readout_;
+    mutable QPixmap background_;
 };
 
 }  // namespace zr7
