@@ -382,8 +382,9 @@ void KeyboardStrip::ForgetComputerKeys()
 }
 
 // While a computer key is down the strip watches every key event of the
-// application, wherever the focus went: the window's own delivery, the
-// shortcut check before it and each widget the event would reach.
+// application, wherever the focus went, in any of its windows: the window's
+// own delivery, the shortcut check before it and each widget the event would
+// reach.
 void KeyboardStrip::WatchKeys(bool watch)
 {
     if (watch == watchingKeys_ || !qApp)
@@ -419,12 +420,9 @@ bool KeyboardStrip::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::ApplicationDeactivate:
+        // Another program has the keyboard: no release will come. (A window
+        // of this one that takes it, a dialog, gets the release.)
         ForgetComputerKeys();
-        break;
-    case QEvent::WindowDeactivate:
-        // The window lost the keyboard: no release will come.
-        if (watched == window())
-            ForgetComputerKeys();
         break;
     default:
         break;

@@ -21,9 +21,10 @@ namespace zr7 {
 // end. Keys sounding (set by the owner) are drawn pressed.
 //
 // A computer key that holds a note belongs to the strip until its release,
-// wherever the keyboard focus goes meanwhile: its repeated presses (and the
-// release and press pairs of X11's auto-repeat) reach no other control, and
-// its release ends the note.
+// wherever the keyboard focus goes meanwhile, in a dialog too: its repeated
+// presses (and the release and press pairs of X11's auto-repeat) reach no
+// other control, and its release ends the note. The note ends at once when
+// another program takes the keyboard.
 class KeyboardStrip : public QWidget {
     Q_OBJECT
 

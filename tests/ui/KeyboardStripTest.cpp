@@ -233,6 +233,40 @@ TEST_F(KeyboardStripTest, AHeldKeysRepeatsReachNoOtherControl)
     EXPECT_TRUE(grid_->EditorOpen()) << "the grid takes the key once it is no longer held";
 }
 
+// Another window of the program that takes the keyboard (a dialog the held
+// key's note goes on through) gets none of the key's repeats, and the
+// release there ends the note; when the program loses the keyboard to
+// another one, no release will come, and the note ends at once.
+TEST_F(KeyboardStripTest, AHeldKeyStaysTheStripsInAnotherWindowTillTheProgramLosesTheKeyboard)
+{
+    QWidget dialog(window_.get(), Qt::Dialog);
+    auto* name = new QLineEdit(&dialog);
+    dialog.resize(200, 60);
+    Press(Qt::Key_Q, "q");
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    name->setFocus();
+    const auto inDialog = [&](QEvent::Type type, bool autoRepeat) {
+        QTest::simulateEvent(dialog.windowHandle(), type == QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q", autoRepeat);
+    };
+    inDialog(QEvent::KeyRelease, true);
+    inDialog(QEvent::KeyPress, true);
+    inDialog(QEvent::KeyPress, true);
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(Take(), Events{"down 24"});
+    inDialog(QEvent::KeyRelease, false);
+    EXPECT_EQ(Take(), Events{"up 24"});
+
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    strip_->setFocus();
+    Press(Qt::Key_Q, "q");
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_EQ(Take(), (Events{"down 24", "up 24"}));
+}
+
 // A note ends with its key's release whatever modifiers went down meanwhile,
 // and a key let go after an octave shift ends the note it started.
 TEST_F(KeyboardStripTest, AReleaseEndsTheNoteItsPressStarted)
