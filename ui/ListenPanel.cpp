@@ -14,7 +14,9 @@
 
 #include "ui/DesignerForm.h"
 #include "ui/EvennessCurve.h"
+#include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/LevelLight.h"
 #include "ui/QtText.h"
 #include "ui/WindowLayout.h"
 #include "core/DesignerState.h"
@@ -141,6 +143,8 @@ void ListenPanel::Build()
 void ListenPanel::BindKeyboard()
 {
     connect(w_.AllOff, &QPushButton::clicked, this, [this] { AllOff(); });
+    connect(w_.Keyboard, &KeyboardStrip::allOff, this, [this] { AllOff(); });
+    connect(w_.Hold, &QPushButton::toggled, this, [this](bool hold) { w_.Keyboard->SetHold(hold); });
     connect(w_.Keyboard, &KeyboardStrip::keyDown, this, [this](int key) { KeyDown(key); });
     connect(w_.Keyboard, &KeyboardStrip::keyUp, this, [this](int key) { KeyUp(key); });
     connect(w_.Keyboard, &KeyboardStrip::switchSets, this,
@@ -149,13 +153,12 @@ void ListenPanel::BindKeyboard()
 
 void ListenPanel::BindRegistration()
 {
-    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
-        connect(w_.Drawbars[static_cast<size_t>(drawbar)], &QSlider::valueChanged, this, [this, drawbar](int value) {
-            session_.SetDrawbar(drawbar, value);
-            ShowRegistration();
-            ShowEvenness();
-        });
-    }
+    w_.Drawbars->SetLawText(QStringLiteral("-3 dB a step"));
+    connect(w_.Drawbars, &DrawbarBank::drawbarChanged, this, [this](int drawbar, int position) {
+        session_.SetDrawbar(drawbar, position);
+        ShowRegistration();
+        ShowEvenness();
+    });
     connect(w_.Registration, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (const std::optional<Registration> registration = RegistrationFromText(text.toStdString())) {
             session_.SetRegistration(*registration);
@@ -203,8 +206,7 @@ void ListenPanel::KeepKeyboardFocus()
 {
     std::vector<QWidget*> clicked = {w_.Hold, w_.AllOff, w_.HearA, w_.HearB, w_.PlayRun, w_.HearSet,
                                      w_.CompareSet, w_.Presets, w_.Volume, w_.Output, w_.Hide, w_.Help};
-    for (QSlider* drawbar : w_.Drawbars)
-        clicked.push_back(drawbar);
+    clicked.push_back(w_.Drawbars);
     for (QWidget* widget : clicked) {
         // Reached by Tab, never by a click.
         widget->setFocusPolicy(Qt::TabFocus);
@@ -283,11 +285,7 @@ void ListenPanel::ShowHearSetName()
 void ListenPanel::ShowRegistration()
 {
     const Registration& registration = session_.GetRegistration();
-    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
-        QSlider* slider = w_.Drawbars[static_cast<size_t>(drawbar)];
-        const QSignalBlocker quiet(slider);
-        slider->setValue(registration.Positions[static_cast<size_t>(drawbar)]);
-    }
+    w_.Drawbars->SetPositions(registration.Positions);
     const QString text = ToQt(RegistrationText(registration));
     if (w_.Registration->text() != text && !(w_.Registration->hasFocus() && w_.Registration->text().size() < 9))
         w_.Registration->setText(text);
@@ -306,6 +304,7 @@ void ListenPanel::ShowSounding()
     if (running && runKey >= 0)
         keys |= uint64_t{1} << runKey;
     w_.Keyboard->SetSounding(keys);
+    w_.Curve->SetRunKey(running ? runKey : -1);
     if (w_.PlayRun->isChecked() != running)
         w_.PlayRun->setChecked(running);
 }
@@ -408,6 +407,12 @@ void ListenPanel::Poll()
         outputFailed_ = true;
         failedAt_ = std::chrono::steady_clock::now();
         w_.AudioStatus->setText(ToQt(kNoOutput));
+    }
+    // The limiter acted: what is heard is softer than the taper.
+    const uint64_t limited = session_.Sound().LimiterActions();
+    if (limited != limiterActionsSeen_) {
+        limiterActionsSeen_ = limited;
+        w_.ClipLight->Flash();
     }
     ShowSounding();
     if (!output_.IsOpen())

@@ -108,6 +108,7 @@ private:
     AudioOutputChoice outputChoice_ = AudioOutputChoice::Default;
     bool outputChoiceRead_ = false;
     bool outputFailed_ = false;
+    uint64_t limiterActionsSeen_ = 0;
     std::chrono::steady_clock::time_point failedAt_{};
 };
 

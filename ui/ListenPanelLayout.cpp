@@ -11,7 +11,9 @@
 
 #include "graph/Colours.h"
 #include "ui/EvennessCurve.h"
+#include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/LevelLight.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 #include "ui/WindowLayout.h"
@@ -19,8 +21,6 @@
 namespace zr7 {
 
 namespace {
-
-constexpr const char* kDrawbarNames[] = {"16'", "5⅓'", "8'", "4'", "2⅔'", "2'", "1⅗'", "1⅓'", "1'"};
 
 
 template <typename Widget>
@@ -60,29 +60,6 @@ QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int widt
     return combo;
 }
 
-// A drawbar as a vertical slider, pulled out downwards as on the organ, its
-// handle in the drawbar's colour.
-QSlider* AddDrawbar(QWidget* parent, int drawbar, int x, int y)
-{
-    const std::string name = "SliderDrawbar" + std::to_string(drawbar);
-    auto* slider = Place(new QSlider(Qt::Vertical, parent), name.c_str(), x, y, 16, 96,
-                         "Drawbars 16' to 1' of the manual: 0 in, 8 all out (-3 dB a step)");
-    slider->setRange(0, 8);
-    slider->setPageStep(1);
-    slider->setInvertedAppearance(true);
-    slider->setInvertedControls(true);
-    slider->setStyleSheet(QStringLiteral("QSlider::groove:vertical { background: %2; width: 4px; }"
-                                         "QSlider::sub-page:vertical { background: %1; width: 4px; }"
-                                         "QSlider::add-page:vertical { background: %2; }"
-                                         "QSlider::handle:vertical { background: %1; border: 1px solid %3;"
-                                         " height: 9px; margin: 0 -6px; }")
-                              .arg(DrawbarColour(drawbar).name(), kDrawbarSlot.name(), kDrawbarHandleEdge.name()));
-    const std::string labelName = "LabelDrawbar" + std::to_string(drawbar);
-    QLabel* label = AddLabel(parent, labelName.c_str(), 0, y + 98, ToQt(kDrawbarNames[drawbar]), SmallFont());
-    label->move(x + 8 - label->width() / 2, y + 98);
-    return slider;
-}
-
 }  // namespace
 
 void NameListenPanel(QWidget& panel)
@@ -101,8 +78,8 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     w.Hide = AddButton(&panel, "ButtonHidePanel", 466, 3, 22, "\u25B8",
                        "Hide the listening controls (Ctrl+L shows them again)");
 
-    w.Keyboard = new KeyboardStrip(&panel);
-    Place(w.Keyboard, "ListenKeyboard", 13, 28, KeyboardStrip::kWhiteKeyWidth * KeyboardStrip::kWhiteKeyCount + 1, 56,
+    w.Keyboard = new KeyboardStrip(&panel, kPanelWhiteKeyWidth);
+    Place(w.Keyboard, "ListenKeyboard", 13, 28, KeyboardStrip::KeysWidth(kPanelWhiteKeyWidth), 56,
           "Keys C2 to C7: hold with the mouse, or play Z S X D C ... and Q 2 W 3 E ...; "
           "Page Up/Down: octave, Space: A/B, Escape: all off");
 
@@ -138,26 +115,29 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     for (const char* name : kListenSetNames)
         w.CompareSet->addItem(ToQt(name));
 
-    for (int drawbar = 0; drawbar < 9; ++drawbar)
-        w.Drawbars[static_cast<size_t>(drawbar)] = AddDrawbar(&panel, drawbar, 10 + 22 * drawbar, 152);
-    AddLabel(&panel, "LabelRegistration", 220, 154, QStringLiteral("Registration"));
-    w.Registration = Place(new QLineEdit(&panel), "EditRegistration", 220, 170, 84, 21,
+    w.Drawbars = Place(new DrawbarBank(&panel), "ListenDrawbars", 8, 148, 230, 140,
+                       "Drawbars 16' to 1' of the manual: 0 in, 8 all out");
+    AddLabel(&panel, "LabelRegistration", 250, 154, QStringLiteral("Registration"));
+    w.Registration = Place(new QLineEdit(&panel), "EditRegistration", 250, 170, 84, 21,
                            "Registration: nine drawbar positions 0 to 8, 16' first");
     w.Registration->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-8]{0,9}")), w.Registration));
     w.Registration->setMaxLength(9);
-    w.Presets = AddSelector(&panel, "ComboBoxPreset", 310, 170, 104, "Registration presets");
+    w.Presets = AddSelector(&panel, "ComboBoxPreset", 340, 170, 104, "Registration presets");
     w.Presets->setPlaceholderText(QStringLiteral("Presets"));
     for (const char* preset : kRegistrationPresets)
         w.Presets->addItem(ToQt(preset));
     w.Presets->setCurrentIndex(-1);
 
-    AddLabel(&panel, "LabelVolume", 220, 208, QStringLiteral("Volume"));
-    w.Volume = Place(new QSlider(Qt::Horizontal, &panel), "SliderVolume", 270, 207, 144, 17, "Volume");
+    AddLabel(&panel, "LabelVolume", 250, 208, QStringLiteral("Volume"));
+    w.Volume = Place(new QSlider(Qt::Horizontal, &panel), "SliderVolume", 300, 207, 144, 17, "Volume");
     w.Volume->setRange(0, 100);
     w.Volume->setValue(50);
-    AddLabel(&panel, "LabelOutput", 220, 238, QStringLiteral("Output"));
-    w.Output = AddSelector(&panel, "ComboBoxOutput", 270, 235, 80,
+    w.ClipLight = Place(new LevelLight(&panel), "ListenClipLight", 452, 208, 14, 14,
+                        "Lit when the limiter kept the sound below full scale: what you hear then is "
+                        "softer than the taper");
+    AddLabel(&panel, "LabelOutput", 250, 238, QStringLiteral("Output"));
+    w.Output = AddSelector(&panel, "ComboBoxOutput", 300, 235, 80,
                            "Audio output: the default device, or JACK while its server runs");
     w.Output->addItem(QStringLiteral("Default"));
     w.Output->addItem(QStringLiteral("JACK"));
@@ -172,8 +152,9 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
                                  "Write the taper of the shown set as a setBfree configuration file");
     w.ExportNote = AddLabel(&panel, "LabelExportSetBfree", 152, 541,
                             QStringLiteral("The shown set's taper for setBfree, the tonewheel organ: setBfree -c FILE"));
-    w.ExportNote->setFixedWidth(336);
     w.ExportNote->setWordWrap(true);
+    w.ExportNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    w.ExportNote->setGeometry(152, 541, 336, 56);
 
     w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, QString());
     w.AudioStatus->setFixedWidth(480);

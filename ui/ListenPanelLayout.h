@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 
 class QButtonGroup;
 class QComboBox;
@@ -13,13 +12,17 @@ class QWidget;
 
 namespace zr7 {
 
+class DrawbarBank;
 class EvennessCurve;
 class KeyboardStrip;
+class LevelLight;
 
 // The listening panel's size: beside the window's 801 x 700, the two fit a
 // 1366 x 768 screen with the window's frame.
 inline constexpr int kListenPanelWidth = 496;
 inline constexpr int kListenPanelHeight = 700;
+// The keyboard's white keys: the 36 of C2 to C7 across the panel.
+inline constexpr int kPanelWhiteKeyWidth = 13;
 
 // The widgets of the listening panel, by what they are. The panel's layout
 // is the one place that knows their object names ("ButtonPlayRun", ...),
@@ -31,8 +34,7 @@ struct ListenWidgets {
     KeyboardStrip* Keyboard = nullptr;
     QPushButton* Hold = nullptr;
     QPushButton* AllOff = nullptr;
-    // 16' to 1'.
-    std::array<QSlider*, 9> Drawbars{};
+    DrawbarBank* Drawbars = nullptr;
     QLineEdit* Registration = nullptr;
     QComboBox* Presets = nullptr;
     EvennessCurve* Curve = nullptr;
@@ -45,6 +47,7 @@ struct ListenWidgets {
     QPushButton* PlayRun = nullptr;
     QDoubleSpinBox* NoteLength = nullptr;
     QSlider* Volume = nullptr;
+    LevelLight* ClipLight = nullptr;
     QComboBox* Output = nullptr;
     QLabel* AudioStatus = nullptr;
     QPushButton* ExportSetBfree = nullptr;

@@ -320,10 +320,8 @@ void SetWindowTabOrder(QWidget& window)
         "EditScale1", "EditScale2", "EditScale3", "EditScale4",
         // the listening panel
         "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
-        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "SliderDrawbar0",
-        "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6",
-        "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput",
-        "ButtonExportSetBfree"};
+        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
+        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree"};
     // Controls of a page not built yet are left out; the order is set again
     // when they come.
     std::vector<QWidget*> controls;

@@ -36,6 +36,7 @@
 #include "sound/Loudness.h"
 #include "sound/SoundTestSupport.h"
 #include "ui/DesignerFormTestSupport.h"
+#include "ui/DrawbarBank.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/EvennessCurve.h"
 #include "ui/GridView.h"
@@ -348,7 +349,8 @@ TEST_F(ListenPanelTest, DrawbarsDigitsAndPresetsShowOneRegistration)
     EXPECT_EQ(digits->text(), "888000000");
     EXPECT_EQ(presets->currentText(), "888000000");
 
-    Child<QSlider>("SliderDrawbar0")->setValue(4);
+    auto* bank = Child<DrawbarBank>("ListenDrawbars");
+    QTest::mouseClick(bank, Qt::LeftButton, Qt::NoModifier, bank->HandleCentre(0, 4));
     EXPECT_EQ(digits->text(), "488000000");
     EXPECT_EQ(presets->currentIndex(), -1);
     EXPECT_EQ(RegistrationText(Session().GetRegistration()), "488000000");
@@ -358,8 +360,8 @@ TEST_F(ListenPanelTest, DrawbarsDigitsAndPresetsShowOneRegistration)
     digits->selectAll();
     QTest::keyClicks(digits, "0080000009");  // the 9 is refused, the tenth digit too
     EXPECT_EQ(digits->text(), "008000000");
-    EXPECT_EQ(Child<QSlider>("SliderDrawbar2")->value(), 8);
-    EXPECT_EQ(Child<QSlider>("SliderDrawbar0")->value(), 0);
+    EXPECT_EQ(bank->Positions()[2], 8);
+    EXPECT_EQ(bank->Positions()[0], 0);
     digits->selectAll();
     QTest::keyClicks(digits, "12");  // unfinished: the registration stays
     Keyboard()->setFocus();
@@ -368,7 +370,7 @@ TEST_F(ListenPanelTest, DrawbarsDigitsAndPresetsShowOneRegistration)
     presets->setCurrentIndex(2);
     emit presets->activated(2);
     EXPECT_EQ(RegistrationText(Session().GetRegistration()), "888888888");
-    EXPECT_EQ(Child<QSlider>("SliderDrawbar8")->value(), 8);
+    EXPECT_EQ(bank->Positions()[8], 8);
 }
 
 // The mouse holds the key under it and moves the note with it; computer

@@ -319,10 +319,8 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
     // The listening panel follows the window's controls.
     const std::vector<std::string> panel = {
         "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
-        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "SliderDrawbar0",
-        "SliderDrawbar1", "SliderDrawbar2", "SliderDrawbar3", "SliderDrawbar4", "SliderDrawbar5", "SliderDrawbar6",
-        "SliderDrawbar7", "SliderDrawbar8", "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput",
-        "ButtonExportSetBfree"};
+        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
+        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree"};
     window->show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
