@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on the xcb platform against a private X server: Xvfb on a
-# free display, 24-bit colour, with the shared-memory extension (MIT-SHM)
+# free display the size of a small laptop's screen (1366 x 768), 24-bit colour, with the shared-memory extension (MIT-SHM)
 # that a desktop's X server has, and a runtime folder of its own; the server
 # is stopped by its process id when the command ends.
 #
@@ -25,7 +25,7 @@ stop() {
 trap stop EXIT
 
 # Xvfb picks a free display and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/server.log" &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/server.log" &
 server=$!
 for _ in $(seq 200); do
     [ -s "$runtime/display" ] && break

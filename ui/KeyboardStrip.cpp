@@ -1,5 +1,7 @@
 #include "ui/KeyboardStrip.h"
 
+#include "ui/DetectableAutoRepeat.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -339,6 +341,7 @@ void KeyboardStrip::ComputerKeyDown(const QKeyEvent& event, int step)
     const int key = firstComputerKey_ + step;
     if (key >= kKeyCount)
         return;
+    AskForDetectableAutoRepeat();
     computerKeys_.push_back({PlaceOf(event), key});
     WatchKeys(true);
     emit keyDown(key);

@@ -422,6 +422,49 @@ TEST_F(ListenPanelTest, MouseAndComputerKeysHoldKeys)
     EXPECT_TRUE(held().empty());
 }
 
+// A computer key held on the keyboard while the user goes to a page, clicks
+// a level cell and drags a TG: its repeats, wherever the focus went, type
+// nothing; only the dragged level changes; the key sounds on, and Ctrl+Z
+// undoes the drag. (The same through a real X server's auto-repeat:
+// tests/x11.)
+TEST_F(ListenPanelTest, AHeldComputerKeyTypesNothingAndSoundsOnThroughADragAndItsUndo)
+{
+    Keyboard()->setFocus();
+    QTest::keyPress(Keyboard(), Qt::Key_Q);
+    ASSERT_TRUE(Session().KeyHeld(24));
+    const TableContents before = state_.GeneratorTable.Contents();
+    ShowPage(kPageTaperingLevels);
+    ShowPage(kPageGeneratorLevels);
+    ClickCell(SetColumn(0), 5);
+    for (int repeat = 0; repeat < 10; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    EXPECT_FALSE(Grid()->EditorOpen());
+    EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), before));
+
+    const int x = TgToGraphX(30);
+    Mouse(QEvent::MouseMove, x, 60, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, x, 60, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, x, 250, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, 250, Qt::LeftButton, Qt::NoButton);
+    const TableContents after = state_.GeneratorTable.Contents();
+    for (int row = 0; row < before.RowCount; ++row) {
+        for (int col = 0; col < state_.GeneratorTable.ColCount(); ++col) {
+            if (row != 30 || col != SetColumn(state_.SelectedSet)) {
+                EXPECT_EQ(after.Text(col, row), before.Text(col, row)) << col << "," << row;
+            }
+        }
+    }
+    EXPECT_NE(after.Text(SetColumn(state_.SelectedSet), 30), before.Text(SetColumn(state_.SelectedSet), 30));
+    EXPECT_TRUE(Session().KeyHeld(24));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), before));
+    EXPECT_TRUE(Session().KeyHeld(24));
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Q);
+    EXPECT_FALSE(Session().KeyHeld(24));
+}
+
 // ---- With and without a sound server -----------------------------------------
 
 // Where no sound server runs and no card is there, the first sound says so
