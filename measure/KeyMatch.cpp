@@ -14,7 +14,7 @@ constexpr double kMissingShare = 0.1;
 // Keys whose scores lie this close are equally good.
 constexpr double kSameScore = 1e-3;
 
-double Score(const Spectrum& spectrum, const std::vector<DesignedTg>& tgs, double ratio)
+double Score(const Spectrum& spectrum, const std::vector<DesignedTg>& tgs, double ratio, double width)
 {
     const double power = spectrum.MeanPower();
     if (tgs.empty() || !(power > 0))
@@ -23,7 +23,10 @@ double Score(const Spectrum& spectrum, const std::vector<DesignedTg>& tgs, doubl
     double designed = 0;
     std::array<double, kManualDrawbarCount> amplitudes{};
     for (size_t i = 0; i < tgs.size(); ++i) {
-        amplitudes[i] = spectrum.AmplitudeAt(tgs[i].Frequency * ratio);
+        const double frequency = tgs[i].Frequency * ratio;
+        amplitudes[i] = spectrum.AmplitudeAt(frequency);
+        if (width > 1)
+            amplitudes[i] = std::max(amplitudes[i], spectrum.PeakBetween(frequency / width, frequency * width).Amplitude);
         found += amplitudes[i] * amplitudes[i];
         designed += tgs[i].Amplitude * tgs[i].Amplitude;
     }
@@ -49,11 +52,12 @@ bool SameTgs(const std::vector<DesignedTg>& a, const std::vector<DesignedTg>& b)
 
 }  // namespace
 
-KeyMatch BestKey(const Spectrum& spectrum, const DesignedRun& run, double ratio)
+KeyMatch BestKey(const Spectrum& spectrum, const DesignedRun& run, double ratio, double widthCents)
 {
+    const double width = std::exp2(widthCents / 1200);
     KeyMatch best;
     for (int key = 0; key < kKeyCount; ++key) {
-        const double score = Score(spectrum, run.Keys[static_cast<size_t>(key)], ratio);
+        const double score = Score(spectrum, run.Keys[static_cast<size_t>(key)], ratio, width);
         if (score > best.Score + kSameScore) {
             best = {key, score, {}};
         } else if (best.Key >= 0 && score > best.Score - kSameScore &&

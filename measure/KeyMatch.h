@@ -19,8 +19,11 @@ struct KeyMatch {
     std::vector<int> AsWell;
 };
 
-// The key that matches best.
-KeyMatch BestKey(const Spectrum& spectrum, const DesignedRun& run, double ratio);
+// The key that matches best. With a width in cents, each partial is the
+// strongest peak within that width of its frequency where one is stronger
+// than the spectrum at the frequency itself, so that a wheel somewhat off
+// its pitch does not hide its key.
+KeyMatch BestKey(const Spectrum& spectrum, const DesignedRun& run, double ratio, double widthCents = 0);
 
 // A spectrum matches a key well from this score on.
 inline constexpr double kGoodMatch = 0.8;

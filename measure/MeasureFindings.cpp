@@ -80,7 +80,7 @@ void MeasureFindings::TooShort(double atSeconds, double seconds, double shortest
 
 void MeasureFindings::NoKey(double atSeconds)
 {
-    lines_.push_back(At(atSeconds) + ": a note that matches no key with the registration; left out");
+    lines_.push_back(At(atSeconds) + ": a note that matches no key of the registration; left out");
 }
 
 void MeasureFindings::Repeated(int key, const std::vector<double>& atSeconds)

@@ -157,19 +157,25 @@ void Retune(NoteFit& note, const DesignedRun& run, double ratio)
             note.Frequencies[i] = tgs[i].Frequency * ratio;
 }
 
-// The speed ratio refined from the turn of the partials' phases.
+// The speed ratio refined from the turn of the partials' phases; the
+// partials off their pitch moved to where they sound.
 double RefineRatio(std::vector<NoteFit>& notes, const NoteFitter& fitter, const DesignedRun& run, double ratio)
 {
     for (int step = 0; step < kSpeedRefinements; ++step) {
         WeightedSums sums;
         for (NoteFit& note : notes) {
             Retune(note, run, ratio);
-            fitter.AddSpeedDeviations(note, sums);
+            fitter.RefinePitch(note, sums);
         }
         ratio *= 1 + std::clamp(sums.Mean(), -kLargestRefinement, kLargestRefinement);
     }
-    for (NoteFit& note : notes)
+    for (NoteFit& note : notes) {
         Retune(note, run, ratio);
+        const std::vector<DesignedTg>& tgs = run.Keys[static_cast<size_t>(note.Key)];
+        for (size_t i = 0; i < tgs.size(); ++i)
+            if (note.OffCents[i] != 0)
+                note.OffCents[i] = 1200 * std::log2(note.Frequencies[i] / (tgs[i].Frequency * ratio));
+    }
     return ratio;
 }
 
@@ -334,6 +340,9 @@ void AddResults(Measurement& measurement, const std::vector<NoteFit>& notes, con
         key.DesignedDb = run.Levels[static_cast<size_t>(note.Key)];
         measurement.Keys.push_back(key);
     }
+    std::sort(measurement.Wires.begin(), measurement.Wires.end(), [](const MeasuredWire& a, const MeasuredWire& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Drawbar < b.Drawbar;
+    });
 }
 
 // Keys between the lowest and the highest measured that sound with the

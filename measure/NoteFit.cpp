@@ -22,6 +22,8 @@ constexpr double kLongestMiddleSeconds = 1.0;
 constexpr double kSpectrumSeconds = 0.25;
 // A partial's peak is sought this far around its frequency at most.
 constexpr double kWidestSearchCents = 90;
+// A note's key is told with its partials up to this far off their pitch.
+constexpr double kIdentifyWidthCents = 45;
 // Peaks weaker than these shares of the note's strongest tell nothing of
 // their pitch.
 constexpr double kPitchPeakShare = 0.1;
@@ -70,7 +72,7 @@ void NoteFitter::Look(const NoteFit& note)
 
 void NoteFitter::Identify(NoteFit& note, double ratio) const
 {
-    const KeyMatch match = BestKey(spectrum_, run_, ratio);
+    const KeyMatch match = BestKey(spectrum_, run_, ratio, kIdentifyWidthCents);
     note.Key = match.Key;
     note.Score = match.Score;
     note.AsWell = match.AsWell;
@@ -129,7 +131,7 @@ void NoteFitter::PlacePartials(NoteFit& note, double ratio) const
     }
 }
 
-void NoteFitter::AddSpeedDeviations(const NoteFit& note, WeightedSums& sums) const
+void NoteFitter::RefinePitch(NoteFit& note, WeightedSums& sums) const
 {
     const int64_t half = note.Middle.Length() / 2;
     const auto first = FitSines(samples_ + note.Middle.Start, static_cast<int>(half), note.Frequencies, sampleRate_);
@@ -143,11 +145,15 @@ void NoteFitter::AddSpeedDeviations(const NoteFit& note, WeightedSums& sums) con
     const auto apart = static_cast<double>(half);
     for (size_t i = 0; i < note.Frequencies.size(); ++i) {
         const double size = std::sqrt(std::abs((*first)[i]) * std::abs((*second)[i]));
-        if (note.OffCents[i] != 0 || !(size > kSpeedPartialShare * strongest))
+        if (!(size > kSpeedPartialShare * strongest))
             continue;
         const double omega = 2 * std::numbers::pi * note.Frequencies[i] / sampleRate_;
         const std::complex<double> turn = (*second)[i] * std::conj((*first)[i]) * std::polar(1.0, -omega * apart);
         const double offset = std::arg(turn) / apart / omega;
+        if (note.OffCents[i] != 0) {
+            note.Frequencies[i] *= 1 + offset;
+            continue;
+        }
         const double precision = size * omega * apart;
         sums.Add(offset, precision * precision);
     }

@@ -68,9 +68,10 @@ public:
 
     // How far each partial's frequency lies off where it is fitted,
     // relative to it, from the turn of its phase from the first half of the
-    // middle to the second; weighted by how exactly the turn tells it.
-    // Partials found off their pitch are left out.
-    void AddSpeedDeviations(const NoteFit& note, WeightedSums& sums) const;
+    // middle to the second: added to the sums, weighted by how exactly the
+    // turn tells it, for the partials on their pitch; a partial found off
+    // its pitch is moved by it.
+    void RefinePitch(NoteFit& note, WeightedSums& sums) const;
     // The amplitudes of its partials, by least squares over the middle.
     void Fit(NoteFit& note) const;
 

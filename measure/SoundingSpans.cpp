@@ -16,7 +16,7 @@ constexpr double kLoudShare = 0.95;
 // ones, in dB: never closer to the loudest than kBelowLoudest, never below
 // kBelowLoudestAtMost under it.
 constexpr double kAboveQuiet = 10;
-constexpr double kBelowLoudest = 12;
+constexpr double kBelowLoudest = 20;
 constexpr double kBelowLoudestAtMost = 35;
 constexpr double kDeepest = 100;
 
@@ -56,6 +56,8 @@ std::vector<Span> SoundingSpans(const float* samples, int64_t frames, int sample
         std::min(loud - kBelowLoudest, std::max(quiet + kAboveQuiet, loud - kBelowLoudestAtMost));
     const double level = std::pow(10.0, threshold / 20);
 
+    // A run of windows above the threshold sounds from the first of its
+    // hops above it to the last.
     std::vector<Span> spans;
     int64_t start = -1;
     for (int64_t w = 0; w <= windows; ++w) {
@@ -63,7 +65,13 @@ std::vector<Span> SoundingSpans(const float* samples, int64_t frames, int sample
         if (sounds && start < 0)
             start = w;
         if (!sounds && start >= 0) {
-            spans.push_back({start * hop, std::min(frames, (w - 1 + kHopsPerWindow) * hop)});
+            int64_t first = start;
+            while (hopPeaks[static_cast<size_t>(first)] < level)
+                ++first;
+            int64_t last = std::min(hops, w - 1 + kHopsPerWindow) - 1;
+            while (hopPeaks[static_cast<size_t>(last)] < level)
+                --last;
+            spans.push_back({first * hop, std::min(frames, (last + 1) * hop)});
             start = -1;
         }
     }

@@ -39,12 +39,14 @@ private:
     throw DesignerError(text, fileName);
 }
 
+// "45 s", "20 min", "21 min 3 s".
 std::string WholeSeconds(double seconds)
 {
     const auto whole = static_cast<long long>(seconds);
     if (whole < 60)
         return std::to_string(whole) + " s";
-    return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+    const std::string minutes = std::to_string(whole / 60) + " min";
+    return whole % 60 == 0 ? minutes : minutes + " " + std::to_string(whole % 60) + " s";
 }
 
 // The file opened for reading, with what it is checked: the descriptor, or
