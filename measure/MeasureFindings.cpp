@@ -120,11 +120,13 @@ std::vector<std::string> MeasureFindings::Lines() const
         lines.push_back(KeyRange(first, last) + (first == last ? " is" : " are") + " not in the recording");
     });
     std::vector<std::pair<int, std::string>> shared;
-    for (const auto& [drawbars, keys] : shared_)
-        ForEachRange(keys, [&](int first, int last) {
-            shared.emplace_back(first, KeyRange(first, last) + ": drawbars " + DrawbarList(drawbars) +
+    for (const auto& entry : shared_) {
+        const std::string drawbars = DrawbarList(entry.first);
+        ForEachRange(entry.second, [&](int first, int last) {
+            shared.emplace_back(first, KeyRange(first, last) + ": drawbars " + drawbars +
                                            " reach the same TG, and their wires are measured as one sum");
         });
+    }
     std::stable_sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [key, line] : shared)
         lines.push_back(std::move(line));

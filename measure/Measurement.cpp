@@ -22,8 +22,11 @@ namespace {
 constexpr double kLongestRecordingSeconds = 20 * 60;
 constexpr int kLowestRate = 16000;
 constexpr int kHighestRate = 192000;
-// A recording whose loudest sample stays below this (-80 dB) is silent.
+// A recording whose loudest sample stays below this (-80 dB) is silent; one
+// of floating-point samples beyond this (+60 dB) holds no sound of a
+// generator.
 constexpr double kSilentPeak = 1e-4;
+constexpr double kLoudestPeak = 1e3;
 // Sounds shorter than this are clicks, not notes.
 constexpr double kShortestSoundSeconds = 0.02;
 // The generator may run this far off its own tuning, in cents.
@@ -62,6 +65,8 @@ double Seconds(int64_t frames, int sampleRate)
 // number of semitones beside it, as far as the generator may be off.
 std::vector<double> CandidateRatios(double centsWithinSemitone)
 {
+    if (!std::isfinite(centsWithinSemitone))
+        centsWithinSemitone = 0;
     std::vector<double> ratios;
     for (int steps = -4; steps <= 4; ++steps) {
         const double cents = centsWithinSemitone + steps * kCentsPerSemitone;
@@ -389,6 +394,8 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
         peak = std::max(peak, std::abs(sample));
     if (!(peak >= kSilentPeak))
         throw DesignerError("is silent");
+    if (peak > kLoudestPeak)
+        throw DesignerError("holds samples far beyond full scale");
 
     const DesignedRun run =
         DesignRun(generators, taper, filterCorrection, setup.Set, setup.Drawbars, setup.LevelWeighting);

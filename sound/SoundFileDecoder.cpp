@@ -1,5 +1,6 @@
 #include "sound/SoundFileDecoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace zr7 {
 namespace {
 
 constexpr sf_count_t kBlockFrames = 4096;
+constexpr sf_count_t kTrustedFrames = sf_count_t{1} << 24;
 // A sample this close to full scale counts as at full scale: the largest
 // value of 16-bit PCM is 32767 / 32768 of it.
 constexpr float kFullScale = 0.9999f;
@@ -105,8 +107,10 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
     DecodedSound sound;
     sound.SampleRate = info.samplerate;
     sound.Channels = info.channels;
+    // The header's length is trusted for memory only up to a bound: a
+    // broken header may claim more than the file holds.
     if (info.frames != SF_COUNT_MAX)
-        sound.Samples.reserve(static_cast<size_t>(info.frames));
+        sound.Samples.reserve(static_cast<size_t>(std::min(info.frames, kTrustedFrames)));
     const auto channels = static_cast<size_t>(info.channels);
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * channels);
     std::vector<float> previous(channels, 0.0f);
