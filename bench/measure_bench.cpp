@@ -35,7 +35,7 @@ struct SampleRun {
                              voices);
         zr7::KeyRun run;
         run.Keys = zr7::AllKeys();
-        zr7::SoundFileEncoder encoder(zr7::SoundFileFormat::Flac, zr7::kSampleRate);
+        zr7::SoundFileEncoder encoder(zr7::SoundFileFormat::Flac, zr7::kDefaultSampleRate);
         zr7::RenderKeyRun(voices, run, [&](const float* samples, int frames) { encoder.Write(samples, frames); });
         fileName = (std::filesystem::temp_directory_path() /
                     ("zr7-measure-bench-" + std::to_string(::getpid()) + "-" + drawbars + ".flac"))

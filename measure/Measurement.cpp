@@ -14,14 +14,15 @@
 #include "measure/NoteFit.h"
 #include "measure/NoteTracking.h"
 #include "measure/SoundingSpans.h"
+#include "sound/SampleRate.h"
 
 namespace zr7 {
 
 namespace {
 
 constexpr double kLongestRecordingSeconds = 20 * 60;
+// TG 91 at the fastest speed lies below half of the lowest rate.
 constexpr int kLowestRate = 16000;
-constexpr int kHighestRate = 192000;
 // A recording whose loudest sample stays below this (-80 dB) is silent; one
 // of floating-point samples beyond this (+60 dB) holds no sound of a
 // generator.
@@ -380,7 +381,7 @@ void TellSharedTgs(const std::vector<NoteFit>& notes, const DesignedRun& run, Me
 
 SoundFileLimits RecordingLimits()
 {
-    return {kLongestRecordingSeconds, kLowestRate, kHighestRate};
+    return {kLongestRecordingSeconds, kLowestRate, kMaxSampleRate};
 }
 
 Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generators, const CellTable& taper,

@@ -128,10 +128,10 @@ protected:
             change(voices);
         ToneSynthesizer synthesizer;
         synthesizer.SetVoices(&voices);
-        SoundFileEncoder encoder(SoundFileFormat::Flac, kSampleRate);
+        SoundFileEncoder encoder(SoundFileFormat::Flac, kDefaultSampleRate);
         std::vector<float> block(4096);
         auto play = [&](double seconds) {
-            for (auto frames = std::llround(seconds * kSampleRate); frames > 0;) {
+            for (auto frames = std::llround(seconds * kDefaultSampleRate); frames > 0;) {
                 const int count = static_cast<int>(std::min<long long>(frames, 4096));
                 synthesizer.Render(block.data(), count);
                 for (int i = 0; i < count; ++i)

@@ -1,7 +1,7 @@
 // zr7-taper render of the sample folder's 1955 set, measured: the taper
-// comes back exact, as rendered, through whatever the recording went
-// through on the way (another rate, a second channel, noise, a changed
-// speed).
+// comes back exact, as rendered, at any rate and through whatever the
+// recording went through on the way (resampling, a second channel, noise,
+// a changed speed).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +35,9 @@ TEST_F(RoundTrip, EveryWireAndKeyComesBackAsRendered)
     const std::vector<RoundTripCase> cases = {
         {"48 kHz", "888000000", {}, {}, 1, 0, 60},
         {"all nine drawbars", "888888888", {"--drawbars", "888888888"}, {}, 1, 0, 60},
-        {"44.1 kHz", "888000000", {}, {"OUT", "rate", "44100"}, 1, 0, 60},
+        {"44.1 kHz", "888000000", {"--rate", "44100"}, {}, 1, 0, 60},
+        {"96 kHz", "888000000", {"--rate", "96000"}, {}, 1, 0, 60},
+        {"48 kHz resampled to 22.05 kHz by sox", "888000000", {}, {"OUT", "rate", "22050"}, 1, 0, 60},
         {"stereo, the right channel at half the left",
          "888000000", {}, {"OUT", "remix", "1", "1v0.5"}, 1, 0, 60},
         {"noise at -50 dB", "888000000", {}, {"NOISE", "OUT"}, 1, 0, 60},
