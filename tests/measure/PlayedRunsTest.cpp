@@ -44,6 +44,9 @@ TEST_F(PlayedRuns, UnevenAndLegatoRunsComeBackNoteByNote)
         {"legato with all nine drawbars, 0.15 s a key", "888888888", WholeRun({0.15}, {0})},
         {"legato downwards, uneven lengths", "888000000", WholeRun({0.2, 0.9, 0.3}, {0})},
         {"legato downwards", "808000000", downwards},
+        // Keys C2 to B2 of the 16' sound the TGs of C3 to B3: told by the
+        // keys around them.
+        {"the 16' alone", "800000000", WholeRun({0.3}, {0.1})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
