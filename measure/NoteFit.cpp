@@ -15,8 +15,8 @@ namespace {
 // The middle leaves out this much of each end: the rise and fall of the
 // note, a key click, and the uncertainty of a split between notes played
 // without a gap.
-constexpr double kTrimSeconds = 0.025;
-constexpr double kTrimShare = 0.1;
+constexpr double kTrimSeconds = 0.02;
+constexpr double kTrimShare = 0.05;
 // Longer middles are cut to their centre: a generator's speed drifts.
 constexpr double kLongestMiddleSeconds = 1.0;
 constexpr double kSpectrumSeconds = 0.25;

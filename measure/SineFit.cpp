@@ -23,12 +23,11 @@ double Dirichlet(double omega, int n)
     return std::sin(n * omega / 2) / half;
 }
 
-// Σ w(m) cos(ωm) for the Hann window w(m) = (1 + cos(2πm/n)) / 2 over the
-// same points.
+// Σ w(m) cos(ωm) for the sine window w(m) = cos(πm/n) over the same points.
 double WindowedCosineSum(double omega, int n)
 {
-    const double step = 2 * std::numbers::pi / n;
-    return 0.5 * Dirichlet(omega, n) + 0.25 * (Dirichlet(omega + step, n) + Dirichlet(omega - step, n));
+    const double step = std::numbers::pi / n;
+    return 0.5 * (Dirichlet(omega + step, n) + Dirichlet(omega - step, n));
 }
 
 // Solves the symmetric positive definite system in place by Cholesky's
@@ -85,13 +84,13 @@ std::optional<std::vector<std::complex<double>>> FitSines(const float* samples, 
         stepIm[j] = -std::sin(omega[j]);
     }
     // The window's cosine turns the same way.
-    const double windowStep = 2 * std::numbers::pi / length;
+    const double windowStep = std::numbers::pi / length;
     double windowRe = std::cos(windowStep * first);
     double windowIm = std::sin(windowStep * first);
     const double windowStepRe = std::cos(windowStep);
     const double windowStepIm = std::sin(windowStep);
     for (int n = 0; n < length; ++n) {
-        const double weighted = (0.5 + 0.5 * windowRe) * samples[n];
+        const double weighted = windowRe * samples[n];
         const double turned = windowRe * windowStepRe - windowIm * windowStepIm;
         windowIm = windowRe * windowStepIm + windowIm * windowStepRe;
         windowRe = turned;

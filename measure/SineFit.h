@@ -7,8 +7,9 @@
 namespace zr7 {
 
 // Sines at known frequencies fitted to a stretch of a signal by least
-// squares, each sample weighted by a Hann window over the stretch, so that
-// a sound outside the fitted frequencies leaks little into them. Each sine
+// squares, each sample weighted by a sine window over the stretch (a half
+// wave of a cosine), so that a sound outside the fitted frequencies leaks
+// little into them while noise weighs little more than with no window. Each sine
 // comes back as its complex amplitude c at the stretch's middle: the stretch
 // is fitted by the sum of Re(c · e^(iωt)), t the time from its middle, so
 // that |c| is the sine's amplitude and arg c its phase there.

@@ -114,7 +114,9 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
     const auto channels = static_cast<size_t>(info.channels);
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * channels);
     std::vector<float> previous(channels, 0.0f);
-    const float average = 1.0f / static_cast<float>(channels);
+    // Summed in double: the sum of two samples near the float's largest
+    // value lies beyond it, their mean does not.
+    const double average = 1.0 / static_cast<double>(channels);
     for (;;) {
         const sf_count_t frames = sf_readf_float(file.Get(), block.data(), kBlockFrames);
         if (frames <= 0)
@@ -123,7 +125,7 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
             RefuseLength(fileName, static_cast<double>(longest + 1) / info.samplerate, limits);
         for (sf_count_t frame = 0; frame < frames; ++frame) {
             const float* samples = block.data() + static_cast<size_t>(frame) * channels;
-            float sum = 0;
+            double sum = 0;
             bool clipped = false;
             for (size_t channel = 0; channel < channels; ++channel) {
                 const float sample = samples[channel];
@@ -133,7 +135,7 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
                 clipped = clipped || (std::abs(sample) >= kFullScale && sample == previous[channel]);
                 previous[channel] = sample;
             }
-            sound.Samples.push_back(sum * average);
+            sound.Samples.push_back(static_cast<float>(sum * average));
             sound.ClippedFrames += clipped ? 1 : 0;
         }
     }

@@ -59,10 +59,10 @@ TEST_F(RoundTrip, EveryWireAndKeyComesBackAsRendered)
             for (const std::string& argument : c.Change)
                 arguments.push_back(argument == "OUT" ? changed : argument);
             if (c.Change.front() == "NOISE") {
-                // Mixed at unit gain with noise as long as the run.
-                arguments = {"-m", "-v", "1", path, "-v", "1", "|sox -n -r 48000 -c 1 -p synth 30.5 whitenoise vol " +
-                                                                     noiseAmplitude,
-                             changed};
+                // Mixed at unit gain with noise as long as the run, the same
+                // noise in every run (-R).
+                arguments = {"-R", "-m", "-v", "1", path, "-v", "1",
+                             "|sox -R -n -r 48000 -c 1 -p synth 30.5 whitenoise vol " + noiseAmplitude, changed};
             }
             Sox(arguments);
             path = changed;

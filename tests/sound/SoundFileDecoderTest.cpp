@@ -32,8 +32,9 @@ protected:
         return path;
     }
 
-    // A WAV file of 32-bit floating-point samples, mono, as its bytes.
-    static std::string FloatWav(const std::vector<float>& samples)
+    // A WAV file of 32-bit floating-point samples, as its bytes; the
+    // channels' samples one frame after another.
+    static std::string FloatWav(const std::vector<float>& samples, int channels = 1)
     {
         auto word = [](uint32_t value, int bytes) {
             std::string text;
@@ -42,8 +43,10 @@ protected:
             return text;
         };
         const auto data = static_cast<uint32_t>(samples.size() * 4);
-        std::string bytes = "RIFF" + word(36 + data, 4) + "WAVEfmt " + word(16, 4) + word(3, 2) + word(1, 2) +
-                            word(48000, 4) + word(48000 * 4, 4) + word(4, 2) + word(32, 2) + "data" + word(data, 4);
+        const auto frameBytes = static_cast<uint32_t>(4 * channels);
+        std::string bytes = "RIFF" + word(36 + data, 4) + "WAVEfmt " + word(16, 4) + word(3, 2) +
+                            word(static_cast<uint32_t>(channels), 2) + word(48000, 4) + word(48000 * frameBytes, 4) +
+                            word(frameBytes, 2) + word(32, 2) + "data" + word(data, 4);
         for (const float sample : samples) {
             uint32_t bits;
             std::memcpy(&bits, &sample, 4);
@@ -70,6 +73,17 @@ TEST_F(SoundFileDecoding, ChannelsAreAveragedAtTheFilesRate)
         peak = std::max(peak, std::abs(sample));
     EXPECT_NEAR(peak, 0.25, 1e-3);
     EXPECT_EQ(sound.ClippedFrames, 0);
+}
+
+// The mean of two channels near the largest float is taken whole, not
+// from a sum beyond it.
+TEST_F(SoundFileDecoding, TheMeanOfChannelsNearTheLargestFloatIsANumber)
+{
+    WriteBytes(folder / "large.wav", FloatWav({3e38f, 3e38f, -3e38f, 1e38f}, 2));
+    const DecodedSound sound = DecodeSoundFile(folder / "large.wav", kLimits);
+    ASSERT_EQ(sound.Samples.size(), 2u);
+    EXPECT_FLOAT_EQ(sound.Samples[0], 3e38f);
+    EXPECT_FLOAT_EQ(sound.Samples[1], -1e38f);
 }
 
 // A full-scale sine at twice its amplitude stays at full scale wherever the
