@@ -33,7 +33,7 @@ std::string KeyAt(int key, double seconds)
     return "key " + KeyName(key) + " " + At(seconds);
 }
 
-// "16' and 8'", "16', 8' and 4'".
+// "16′ and 8′", "16′, 8′ and 4′".
 std::string DrawbarList(const std::vector<int>& drawbars)
 {
     std::string list;

@@ -51,7 +51,7 @@ protected:
 constexpr const char* kKeysHeader = "key,name,level_db,designed_db,difference_db,speed_ratio,speed_cents";
 constexpr const char* kWiresHeader = "wire,drawbar,key,tg,frequency_hz,measured_taper,designed_taper,shared";
 constexpr const char* kSharedWarning =
-    "zr7-taper: warning: run.flac: keys C2 to B2: drawbars 16' and 8' reach the same TG, and their wires are "
+    "zr7-taper: warning: run.flac: keys C2 to B2: drawbars 16′ and 8′ reach the same TG, and their wires are "
     "measured as one sum\n";
 
 // The rendered run comes back as loudness and show have it: each key's level
@@ -117,7 +117,7 @@ TEST_F(MeasureCommand, JsonHoldsTheWarningsAndNumbersKeepTheirFullStop)
     EXPECT_EQ(json.Err, "zr7-taper: warning: " + path +
                             ": key C#2 is played 2 times (at 0,50 s, 1,00 s); the longest is measured\n"
                             "zr7-taper: warning: " + path +
-                            ": keys C2 to D2: drawbars 16' and 8' reach the same TG, and their wires are measured "
+                            ": keys C2 to D2: drawbars 16′ and 8′ reach the same TG, and their wires are measured "
                             "as one sum\n");
     const std::vector<std::string> lines = Lines(json.Out);
     ASSERT_EQ(lines.size(), 10u) << json.Out;

@@ -94,7 +94,7 @@ TEST_F(RoundTrip, WiresSharingATgAreOneSum)
     const TaperTableView taper(State().TaperTable);
     EXPECT_EQ(ofC2[0]->DesignedTaper, taper.Wire(0, 0).Level(kSet1955) + taper.Wire(2, 0).Level(kSet1955));
     EXPECT_EQ(measurement.Findings, std::vector<std::string>{
-                                        "keys C2 to B2: drawbars 16' and 8' reach the same TG, and their wires are "
+                                        "keys C2 to B2: drawbars 16′ and 8′ reach the same TG, and their wires are "
                                         "measured as one sum"});
 }
 
