@@ -118,9 +118,7 @@ private:
             WirePair pair;
             pair.tg = wire.tg;
             try {
-                pair.divisor = StoreDouble(TextToRealOr(taper.Cell(kDivisorColumn, r), 1));
-                if (1 > pair.divisor)
-                    pair.divisor = 1;
+                pair.divisor = TaperDivisor(taper.Cell(kDivisorColumn, r));
             } catch (...) {
                 pair.divisor = std::numeric_limits<double>::infinity();
                 pair.divisorFault = std::current_exception();
@@ -284,6 +282,18 @@ void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterC
         if (results.fault)
             std::rethrow_exception(results.fault);
     }
+}
+
+double TaperDivisor(const std::string& divisorText)
+{
+    const double divisor = StoreDouble(TextToRealOr(divisorText, 1));
+    return 1 > divisor ? 1 : divisor;
+}
+
+double TaperForLevel(double level, double divisor, double factor, int set)
+{
+    const double divisorOfSet = set == kTestSet ? static_cast<double>(kTestDivisor) : divisor;
+    return factor * (level / divisorOfSet) * static_cast<double>(kScale);
 }
 
 void CalcTaperLevels(DesignerState& state)

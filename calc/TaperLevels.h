@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zr7 {
 
 class CellTable;
@@ -9,5 +11,16 @@ struct DesignerState;
 // of the taper table.
 void CalcTaperLevels(DesignerState& state);
 void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterCorrection);
+
+// The divisor that a wire's divisor text stands for in the calculation: its
+// value rounded to a double, 1 for a value below 1 or a text that is none.
+// A value beyond the double range raises the overflow error.
+double TaperDivisor(const std::string& divisorText);
+
+// The taper level, unrounded and unbounded, that a generator level gives a
+// wire in a set through its divisor and its TG's filter factor (1 with the
+// filter correction off): (factor × (level ÷ divisor)) × 90, with the "Test"
+// set dividing by 22.5 instead of the divisor.
+double TaperForLevel(double level, double divisor, double factor, int set);
 
 }  // namespace zr7

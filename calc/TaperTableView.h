@@ -34,6 +34,8 @@ public:
     std::vector<std::string> Texts() const { return taper_.RowTexts(row_); }
 
     const std::string& TgText() const { return taper_.Cell(kTgColumn, row_); }
+    // As written; TaperDivisor gives what the calculation divides by.
+    const std::string& DivisorText() const { return taper_.Cell(kDivisorColumn, row_); }
     const std::string& LevelText(int set) const { return taper_.Cell(SetColumn(set), row_); }
 
 private:

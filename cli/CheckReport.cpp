@@ -1,30 +1,12 @@
 #include "cli/CheckReport.h"
 
-#include <cstdio>
 #include <optional>
+
+#include "cli/ReportText.h"
 
 namespace zr7 {
 
 namespace {
-
-std::string JsonString(const std::string& text)
-{
-    std::string json = "\"";
-    for (const char ch : text) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            json += '\\';
-            json += ch;
-        } else if (code < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-            json += escaped;
-        } else {
-            json += ch;
-        }
-    }
-    return json + "\"";
-}
 
 template <typename Number>
 std::string JsonNumber(const std::optional<Number>& value)

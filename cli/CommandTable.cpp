@@ -4,6 +4,7 @@
 
 #include "cli/ExportCommands.h"
 #include "cli/FolderLocks.h"
+#include "cli/MeasureCommand.h"
 #include "cli/OutputFiles.h"
 #include "cli/SoundCommands.h"
 #include "cli/TaperCommands.h"
@@ -41,7 +42,7 @@ const std::vector<const CommandInfo*>& TaperCommands()
     static const std::vector<const CommandInfo*> commands = [] {
         std::vector<const CommandInfo*> table = {
             &SaveAllCommand(), &SaveCommand(), &CheckCommand(),    &ShowCommand(),
-            &FirCommand(),     &RenderCommand(), &LoudnessCommand(),
+            &FirCommand(),     &RenderCommand(), &LoudnessCommand(), &MeasureCommand(),
         };
         // Then the export command of each export format.
         for (const CommandInfo& command : ExportCommands())

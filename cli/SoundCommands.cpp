@@ -1,11 +1,11 @@
 #include "cli/SoundCommands.h"
 
-#include <charconv>
 #include <memory>
 
 #include "calc/TaperTableView.h"
 #include "cli/CommandTable.h"
 #include "cli/OutputFiles.h"
+#include "cli/ReportText.h"
 #include "cli/TaperCommands.h"
 #include "core/DesignerState.h"
 #include "sound/KeyRun.h"
@@ -29,15 +29,6 @@ std::unique_ptr<VoiceTable> LoadVoices(const TaperRun& run)
     return voices;
 }
 
-// A level with two decimals and a full stop whatever the locale, since a
-// decimal comma would split the CSV field; "-inf" for a silent key.
-std::string DecibelText(double level)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, level, std::chars_format::fixed, 2);
-    return std::string(text, result.ptr);
-}
-
 // ---- Options ---------------------------------------------------------------
 
 const OptionInfo kSoundFormatOption{"--format", "", "wav|flac",
@@ -46,14 +37,6 @@ const OptionInfo kSoundFormatOption{"--format", "", "wav|flac",
                                     [](const std::string& value, TaperRequest& request) {
                                         request.SoundFormat = SoundFormatOf(value);
                                     }};
-
-const OptionInfo kDrawbarsOption{"--drawbars", "", "DIGITS",
-                                 "render, loudness: the registration of the manual,\n"
-                                 "nine drawbar positions 0 to 8, 16' first (default\n"
-                                 "888000000); 8 is 0 dB, each step down 3 dB less, 0 off",
-                                 [](const std::string& value, TaperRequest& request) {
-                                     request.Sound.Drawbars = DrawbarsOf(value);
-                                 }};
 
 const OptionInfo kKeysOption{"--keys", "", "KEYS",
                              "render: all (default), FROM-TO (downwards when FROM\n"
@@ -86,12 +69,6 @@ const OptionInfo kTuningOption{"--tuning", "", "gear|equal",
                                    request.Sound.TgTuning = TuningOf(value);
                                }};
 
-const OptionInfo kWeightingOption{"--weighting", "", "a|none",
-                                  "loudness: A-weighting of IEC 61672 (default) or none",
-                                  [](const std::string& value, TaperRequest& request) {
-                                      request.Sound.LevelWeighting = WeightingOf(value);
-                                  }};
-
 }  // namespace
 
 void RunRender(const TaperRun& run)
@@ -115,7 +92,7 @@ void RunLoudness(const TaperRun& run)
     const auto levels = LoudnessCurve(*voices, run.Request.Sound.LevelWeighting);
     run.Out << "key,name,level_db\n";
     for (int key = 0; key < kKeyCount; ++key)
-        run.Out << key << "," << KeyName(key) << "," << DecibelText(levels[static_cast<size_t>(key)]) << "\n";
+        run.Out << key << "," << KeyName(key) << "," << FixedText(levels[static_cast<size_t>(key)], 2) << "\n";
 }
 
 const CommandInfo& RenderCommand()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "application/ExportFormat.h"
+#include "cli/MeasureArguments.h"
 #include "cli/SoundArguments.h"
 
 namespace zr7 {
@@ -40,8 +41,9 @@ struct TaperRequest {
     // 0): 0 "1955" to 4 "test".
     int Set = -1;
     ExportSettings Export;                    // an export's own options
-    std::string Input;                        // fir
-    SoundOptions Sound;                       // render, loudness
+    std::string Input;                        // fir's INPUT, measure's RECORDING
+    SoundOptions Sound;                       // render, loudness, measure
+    MeasureOptions Measure;                   // measure
 };
 
 // A command line that cannot be run as it stands; exit code 2.

@@ -40,6 +40,8 @@ constexpr const char* kExamples =
     "  $ zr7-taper render -o run.flac\n"
     "  $ zr7-taper render --set 1961 --drawbars 008000000 --keys C4-C5 -o c4.wav\n"
     "  $ zr7-taper loudness --drawbars 888888888 --weighting none\n"
+    "  $ zr7-taper measure organ.flac --drawbars 888888888 --wires\n"
+    "  $ zr7-taper measure organ.flac --into-set recap -o GeneratorLevels_0.csv\n"
     "  $ zr7-taper export-setbfree --set 1961 --manuals lower -o organ.cfg\n";
 
 constexpr const char* kExitStatus =

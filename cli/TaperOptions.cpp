@@ -43,8 +43,24 @@ const OptionInfo kOutputOption{"--output", "-o", "FILE",
                                }};
 
 const OptionInfo kSetOption{"--set", "", "S",
-                            "render, loudness, export-setbfree: the set, 1955\n"
-                            "(default), 1961, 1972, recap or test",
+                            "render, loudness, measure, export-setbfree: the set,\n"
+                            "1955 (default), 1961, 1972, recap or test",
                             [](const std::string& value, TaperRequest& request) { request.Set = SetIndexOf(value); }};
+
+const OptionInfo kDrawbarsOption{"--drawbars", "", "DIGITS",
+                                 "render, loudness, measure: the registration of the\n"
+                                 "manual, nine drawbar positions 0 to 8, 16' first\n"
+                                 "(default 888000000); 8 is 0 dB, each step down 3 dB\n"
+                                 "less, 0 off",
+                                 [](const std::string& value, TaperRequest& request) {
+                                     request.Sound.Drawbars = DrawbarsOf(value);
+                                 }};
+
+const OptionInfo kWeightingOption{"--weighting", "", "a|none",
+                                  "loudness, measure: A-weighting of IEC 61672 (default)\n"
+                                  "or none",
+                                  [](const std::string& value, TaperRequest& request) {
+                                      request.Sound.LevelWeighting = WeightingOf(value);
+                                  }};
 
 }  // namespace zr7

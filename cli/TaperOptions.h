@@ -35,5 +35,7 @@ extern const OptionInfo kDecimalPointOption;
 extern const OptionInfo kStrictOption;
 extern const OptionInfo kOutputOption;
 extern const OptionInfo kSetOption;
+extern const OptionInfo kDrawbarsOption;
+extern const OptionInfo kWeightingOption;
 
 }  // namespace zr7

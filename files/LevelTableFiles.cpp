@@ -82,13 +82,18 @@ void ReadLevelTables(CellTable& generators, CellTable& taper, const std::string&
     ForFile(kWiringFileName, [&] { FillTaperTable(taper, source(kWiringFileName)); });
 }
 
-void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fileName)
+std::string GeneratorLevelsFileBytes(const CellTable& generators)
 {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(generators.RowCount()));
     for (int r = 0; r < generators.RowCount(); ++r)
         lines.push_back(CommaText(generators.RowTexts(r)));
-    ForFile(fileName, [&] { ReplaceFile(fileName, EncodeTextLines(lines), WriteErrors::Create); });
+    return EncodeTextLines(lines);
+}
+
+void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fileName)
+{
+    ForFile(fileName, [&] { ReplaceFile(fileName, GeneratorLevelsFileBytes(generators), WriteErrors::Create); });
 }
 
 }  // namespace zr7

@@ -35,5 +35,7 @@ void FillTaperTable(CellTable& taper, std::string_view fileBytes);
 // cannot be written fails with "Datei "%s" kann nicht erstellt werden. %s" and
 // is left as it was.
 void WriteGeneratorLevelsFile(const CellTable& generators, const std::string& fileName);
+// The bytes that WriteGeneratorLevelsFile writes.
+std::string GeneratorLevelsFileBytes(const CellTable& generators);
 
 }  // namespace zr7

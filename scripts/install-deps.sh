@@ -16,7 +16,7 @@ choice=${1:-all}
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libsndfile1-dev
+    libsndfile1-dev libfftw3-dev
     librtaudio-dev libasound2-dev libjack-jackd2-dev
     help2man librsvg2-bin dpkg-dev file
     fonts-wine

@@ -1,5 +1,6 @@
 #include "sound/Registration.h"
 
+#include <array>
 #include <cmath>
 
 namespace zr7 {
@@ -7,6 +8,8 @@ namespace zr7 {
 namespace {
 
 constexpr double kDecibelsPerStep = 3;
+constexpr std::array<const char*, kManualDrawbarCount> kDrawbarNames = {"16′", "5⅓′", "8′", "4′", "2⅔′",
+                                                                         "2′",  "1⅗′", "1⅓′", "1′"};
 
 }  // namespace
 
@@ -36,6 +39,11 @@ double DrawbarGain(int position)
     if (position <= 0)
         return 0;
     return std::pow(10.0, -kDecibelsPerStep * (kFullDrawbarPosition - position) / 20);
+}
+
+const char* DrawbarName(int drawbar)
+{
+    return kDrawbarNames[static_cast<size_t>(drawbar)];
 }
 
 }  // namespace zr7

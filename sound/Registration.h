@@ -27,4 +27,9 @@ std::string RegistrationText(const Registration& registration);
 // down, and 0 (off) at 0.
 double DrawbarGain(int position);
 
+// The footage of drawbar 0 (16') to 8 (1'), as the drawbars are labelled,
+// with the prime sign: "16′", "5⅓′", "8′", "4′", "2⅔′", "2′", "1⅗′",
+// "1⅓′", "1′".
+const char* DrawbarName(int drawbar);
+
 }  // namespace zr7

@@ -8,17 +8,18 @@ namespace {
 constexpr double kFullTaperLevel = 255;
 
 // Adds a wire to the key: to the TG's amplitude when the key has it already.
-void AddWire(KeyVoice& voice, int tg, double amplitude)
+void AddWire(KeyVoice& voice, int drawbar, int tg, double amplitude)
 {
-    for (int i = 0; i < voice.TgCount; ++i) {
-        if (voice.Tgs[static_cast<size_t>(i)] == tg) {
-            voice.Amplitudes[static_cast<size_t>(i)] += amplitude;
-            return;
-        }
+    int i = 0;
+    while (i < voice.TgCount && voice.Tgs[static_cast<size_t>(i)] != tg)
+        ++i;
+    const auto at = static_cast<size_t>(i);
+    if (i == voice.TgCount) {
+        voice.Tgs[at] = tg;
+        ++voice.TgCount;
     }
-    voice.Tgs[static_cast<size_t>(voice.TgCount)] = tg;
-    voice.Amplitudes[static_cast<size_t>(voice.TgCount)] = amplitude;
-    ++voice.TgCount;
+    voice.Amplitudes[at] += amplitude;
+    voice.Drawbars[at] |= 1u << drawbar;
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void BuildVoiceTable(const TaperTableView& taper, int set, const Registration& r
             const int tg = wire.Tg();
             if (tg < 1 || tg > kTgCount)
                 continue;
-            AddWire(voice, tg, gain * wire.Level(set) / kFullTaperLevel);
+            AddWire(voice, drawbar, tg, gain * wire.Level(set) / kFullTaperLevel);
         }
     }
 }

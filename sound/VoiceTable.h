@@ -18,6 +18,8 @@ struct KeyVoice {
     int TgCount = 0;
     std::array<int, kManualDrawbarCount> Tgs{};
     std::array<double, kManualDrawbarCount> Amplitudes{};
+    // The drawbars whose wires reach each TG, bit d for drawbar d.
+    std::array<unsigned, kManualDrawbarCount> Drawbars{};
 
     bool operator==(const KeyVoice&) const = default;
 };

@@ -3,6 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # it builds on, and the Qt-free folders include no Qt header:
 #   core <- calc <- files <- application <- cli
 #                   sound (core, calc) <- cli
+#                   sound <- measure (core, calc, sound) <- cli
 #                   sound <- audio (core, calc, sound)
 #                   graph (core, calc) <- ui (all but cli) <- app
 set(allowed_core core)
@@ -10,13 +11,14 @@ set(allowed_calc core calc)
 set(allowed_files core calc files)
 set(allowed_application core calc files application)
 set(allowed_sound core calc sound)
+set(allowed_measure core calc sound measure)
 set(allowed_audio core calc sound audio)
-set(allowed_cli core calc files application sound cli)
+set(allowed_cli core calc files application sound measure cli)
 set(allowed_graph core calc graph)
-set(allowed_ui core calc files application sound audio graph ui)
-set(allowed_app core calc files application sound audio graph ui app)
-set(qt_free core calc files application sound audio cli)
-set(project_folders core calc files application sound audio cli graph ui app)
+set(allowed_ui core calc files application sound measure audio graph ui)
+set(allowed_app core calc files application sound measure audio graph ui app)
+set(qt_free core calc files application sound measure audio cli)
+set(project_folders core calc files application sound measure audio cli graph ui app)
 
 set(faults "")
 foreach(folder IN LISTS project_folders)

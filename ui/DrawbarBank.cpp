@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "graph/Colours.h"
+#include "sound/Registration.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 
@@ -16,7 +17,6 @@ namespace zr7 {
 
 namespace {
 
-constexpr const char* kFootages[kManualDrawbarCount] = {"16′", "5⅓′", "8′", "4′", "2⅔′", "2′", "1⅗′", "1⅓′", "1′"};
 
 // The scale's numbers on the left, and the margins round the bars.
 constexpr int kScaleWidth = 14;
@@ -46,7 +46,7 @@ DrawbarBank::DrawbarBank(QWidget* parent) : QWidget(parent)
     for (int position = 0; position <= kLastPosition; ++position)
         Prepare(digits_[static_cast<size_t>(position)], QString::number(position));
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar)
-        Prepare(footages_[static_cast<size_t>(drawbar)], ToQt(kFootages[drawbar]));
+        Prepare(footages_[static_cast<size_t>(drawbar)], ToQt(DrawbarName(drawbar)));
     Prepare(law_, QString());
     setAccessibleName(QStringLiteral("Drawbars"));
     Describe();
@@ -273,7 +273,7 @@ bool DrawbarBank::event(QEvent* event)
 
 QString DrawbarBank::ToolTip(int drawbar) const
 {
-    return QStringLiteral("Drawbar %1: %2").arg(ToQt(kFootages[drawbar])).arg(positions_[static_cast<size_t>(drawbar)]);
+    return QStringLiteral("Drawbar %1: %2").arg(ToQt(DrawbarName(drawbar))).arg(positions_[static_cast<size_t>(drawbar)]);
 }
 
 }  // namespace zr7

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,11 +14,12 @@
 
 namespace zr7::testing {
 
-// A JACK client that plays one key of an organ on the server and records
-// what the organ sounds: a MIDI output to press the key and an audio input
-// to hear it. The key goes down in the first cycle after the request, so
-// the recording starts a fixed number of frames after it, the same in every
-// run, and no key is missed while ports are being connected.
+// A JACK client that plays keys of an organ on the server and records what
+// the organ sounds: a MIDI output to press the keys and an audio input to
+// hear them. The recording starts in the first cycle after the request and
+// each MIDI message goes out at its frame of it, so that a key sounds a
+// fixed number of frames after its message, the same in every run, and no
+// key is missed while ports are being connected.
 class KeyRecorder {
 public:
     explicit KeyRecorder(const PrivateJackServer& server) : client_(server.OpenClient("zr7-recorder"))
@@ -82,18 +84,28 @@ public:
         return true;
     }
 
-    // Holds the MIDI note on channel 1 and returns `frames` frames of the
-    // organ's sound from `settle` frames after the key went down; the key is
-    // released afterwards. Empty when the server stopped playing.
-    std::vector<float> Record(int note, size_t settle, size_t frames)
+    // A MIDI message of three bytes at a frame of a recording.
+    struct MidiEvent {
+        size_t Frame = 0;
+        unsigned char Status = 0;  // 0x90 note on, 0x80 note off, | the channel - 1
+        unsigned char Note = 0;
+    };
+
+    // Sends the MIDI events, each at its frame, and returns `frames` frames
+    // of the organ's sound from the first cycle after the request on, in
+    // which the first frame is frame 0. Events at or beyond `frames` are
+    // not sent. Empty when the server stopped playing.
+    std::vector<float> Play(std::vector<MidiEvent> events, size_t frames)
     {
+        std::stable_sort(events.begin(), events.end(),
+                         [](const MidiEvent& a, const MidiEvent& b) { return a.Frame < b.Frame; });
+        events_ = std::move(events);
+        nextEvent_ = 0;
         samples_.assign(frames, 0.0f);
-        note_ = note;
-        settle_ = settle;
         frame_ = 0;
         recorded_ = 0;
-        phase_ = kPress;
-        const double seconds = static_cast<double>(settle + frames) / PrivateJackServer::kSampleRate;
+        phase_ = kPlaying;
+        const double seconds = static_cast<double>(frames) / PrivateJackServer::kSampleRate;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(
                                                                       static_cast<int>(seconds * 1000) + 10000);
         while (phase_ != kIdle) {
@@ -106,8 +118,20 @@ public:
         return samples_;
     }
 
+    // Holds the MIDI note on channel 1 and returns `frames` frames of the
+    // organ's sound from `settle` frames after the key went down; the key is
+    // released afterwards. Empty when the server stopped playing.
+    std::vector<float> Record(int note, size_t settle, size_t frames)
+    {
+        const auto key = static_cast<unsigned char>(note);
+        std::vector<float> sound = Play({{0, 0x90, key}, {settle + frames, 0x80, key}}, settle + frames + 1);
+        if (sound.empty())
+            return {};
+        return std::vector<float>(sound.begin() + static_cast<std::ptrdiff_t>(settle), sound.end() - 1);
+    }
+
 private:
-    enum Phase { kIdle, kPress, kRecording, kRelease };
+    enum Phase { kIdle, kPlaying };
 
     static int Process(jack_nframes_t frames, void* argument)
     {
@@ -119,18 +143,20 @@ private:
             ++recorder.connectedCycles_;
         else
             recorder.connectedCycles_ = 0;
-        const int phase = recorder.phase_;
-        if (phase == kPress || phase == kRelease) {
-            const unsigned char message[3] = {static_cast<unsigned char>(phase == kPress ? 0x90 : 0x80),
-                                              static_cast<unsigned char>(recorder.note_), 100};
-            jack_midi_event_write(midi, 0, message, 3);
-            recorder.phase_ = phase == kPress ? kRecording : kIdle;
-        } else if (phase == kRecording) {
+        if (recorder.phase_ == kPlaying) {
+            const size_t first = recorder.frame_;
+            while (recorder.nextEvent_ < recorder.events_.size() &&
+                   recorder.events_[recorder.nextEvent_].Frame < first + frames &&
+                   recorder.events_[recorder.nextEvent_].Frame < recorder.samples_.size()) {
+                const MidiEvent& event = recorder.events_[recorder.nextEvent_++];
+                const unsigned char message[3] = {event.Status, event.Note, 100};
+                jack_midi_event_write(midi, static_cast<jack_nframes_t>(event.Frame - first), message, 3);
+            }
             for (jack_nframes_t i = 0; i < frames && recorder.recorded_ < recorder.samples_.size(); ++i)
-                if (recorder.frame_++ >= recorder.settle_)
-                    recorder.samples_[recorder.recorded_++] = sound[i];
+                recorder.samples_[recorder.recorded_++] = sound[i];
+            recorder.frame_ += frames;
             if (recorder.recorded_ == recorder.samples_.size())
-                recorder.phase_ = kRelease;
+                recorder.phase_ = kIdle;
         }
         return 0;
     }
@@ -143,8 +169,8 @@ private:
     // Set by the test's thread while the phase is kIdle, read by the
     // process thread after it has seen the phase change.
     std::vector<float> samples_;
-    int note_ = 0;
-    size_t settle_ = 0;
+    std::vector<MidiEvent> events_;
+    size_t nextEvent_ = 0;
     size_t frame_ = 0;
     size_t recorded_ = 0;
     std::atomic<int> phase_{kIdle};

@@ -11,6 +11,7 @@
 
 #include "audio/JackTestServerName.h"
 #include "cli/BackgroundProcess.h"
+#include "cli/RunProcess.h"
 #include "files/FilesTestSupport.h"
 
 namespace zr7::testing {
@@ -85,22 +86,7 @@ public:
     }
 
     // A program of the system's PATH; empty when there is none.
-    static std::string SystemProgram(const std::string& name)
-    {
-        const char* path = std::getenv("PATH");
-        std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-        size_t start = 0;
-        while (start <= folders.size()) {
-            size_t end = folders.find(':', start);
-            if (end == std::string::npos)
-                end = folders.size();
-            const std::string candidate = folders.substr(start, end - start) + "/" + name;
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-            start = end + 1;
-        }
-        return "";
-    }
+    static std::string SystemProgram(const std::string& name) { return testing::SystemProgram(name); }
 
 private:
     TempFolder runtime_;

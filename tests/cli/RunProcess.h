@@ -91,6 +91,25 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     return result;
 }
 
+// A program of the system's PATH; empty when there is none.
+inline std::string SystemProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+#ifdef ZR7_TAPER_PATH
 // Runs zr7-taper, by default in the C locale, whose decimal separator is ".".
 inline ProcessResult RunTaper(const std::vector<std::string>& arguments,
                               const std::vector<std::string>& settings = {"LC_ALL=C"},
@@ -107,5 +126,6 @@ inline ProcessResult RunTaperScript(const std::string& script, std::vector<std::
     settings.push_back(std::string("TAPER=") + ZR7_TAPER_PATH);
     return RunProcess("/bin/sh", {"-c", script}, settings, workingDir);
 }
+#endif
 
 }  // namespace zr7::testing

@@ -17,8 +17,10 @@
 #include "cli/KeyRecorder.h"
 #include "cli/PrivateJackServer.h"
 #include "cli/RunProcess.h"
+#include "files/CommaText.h"
 #include "files/FilesTestSupport.h"
 #include "sound/SoundTestSupport.h"
+#include "sound/SoundFileEncoder.h"
 #include "sound/ToneGenerators.h"
 
 namespace zr7::testing {
@@ -298,6 +300,144 @@ TEST_F(SetBfreeRun, TheUpper16FootIsSilentOnTheExportedKeysAndKey0KeepsItsOwn)
     EXPECT_GT(Rms(own[1]), 0.01);
     EXPECT_LT(Rms(exported[1]), Rms(own[1]) / 1000);
     EXPECT_NEAR(Rms(exported[0]), Rms(own[0]), Rms(own[0]) / 100);
+}
+
+}  // namespace
+}  // namespace zr7::testing
+
+namespace zr7::testing {
+namespace {
+
+// The lower manual's keys 0 to 60 (MIDI notes 36 to 96 on channel 2), each
+// held for a note and followed by a gap, as setBfree's MIDI messages.
+std::vector<KeyRecorder::MidiEvent> LowerManualRun(size_t lead, size_t note, size_t gap)
+{
+    std::vector<KeyRecorder::MidiEvent> events;
+    for (int key = 0; key < 61; ++key) {
+        const size_t start = lead + static_cast<size_t>(key) * (note + gap);
+        events.push_back({start, 0x91, static_cast<unsigned char>(36 + key)});
+        events.push_back({start + note, 0x81, static_cast<unsigned char>(36 + key)});
+    }
+    return events;
+}
+
+// What a key click would add to the start and end of every note is left
+// out too: the key contacts close and open at once.
+const std::vector<std::string> kNoKeyClick = {"osc.attack.click.level=0", "osc.release.click.level=0"};
+
+// setBfree's program 1 with the lower manual's drawbars set, in a file of
+// the test's folder; its name.
+std::string LowerDrawbarsProgram(const TempFolder& folder, const std::string& drawbars)
+{
+    const std::string program = folder / "lower.pgm";
+    WriteBytes(program, "1 { name=\"measured\", drawbarslower=\"" + drawbars + "\" }\n");
+    return program;
+}
+
+// The lower manual's run C2 to C7 on setBfree from an export, written to a
+// sound file and measured by zr7-taper measure: every wire's gain comes
+// back as exported within 0.3 dB (within 0.04 dB here), and the speed found
+// is that of setBfree's tone wheels, measured on their own on a key held
+// after the run. The Leslie, the reverb, the crosstalk and the key click
+// are off, as is setBfree's vibrato by default.
+TEST_F(SetBfreeRun, ALowerManualRunMeasuresAsExported)
+{
+    const std::string fileName = Export({"--set", "1955", "--manuals", "lower"});
+    std::vector<std::string> arguments = {"-c", fileName, "-p", LowerDrawbarsProgram(folder, "888 8888 888"), "-l",
+                                          "1"};
+    arguments.insert(arguments.end(), kBareOrgan.begin(), kBareOrgan.end());
+    arguments.insert(arguments.end(), kNoKeyClick.begin(), kNoKeyClick.end());
+    const std::string output = folder / "setBfree.log";
+    const std::unique_ptr<BackgroundProcess> organ = StartSetBfree(arguments, output);
+    ASSERT_TRUE(WaitUntilPlaying(*organ, output) && recorder->Connect(kSetBfreeMidiIn, "setBfree:out_left", *organ))
+        << ReadBytes(output);
+    constexpr size_t kRate = PrivateJackServer::kSampleRate;
+    constexpr size_t kLead = kRate / 5, kNote = kRate * 3 / 10, kGap = kRate / 20;
+    std::vector<float> run = recorder->Play(LowerManualRun(kLead, kNote, kGap), kLead + 61 * (kNote + kGap) + kLead);
+    // C4 (MIDI note 60 on the lower manual), whose 8' is TG 37.
+    const std::vector<float> held = recorder->Record(60, kSettleFrames, kRecordFrames);
+    organ->Stop(SIGINT);
+    ASSERT_FALSE(run.empty());
+    ASSERT_EQ(held.size(), kRecordFrames);
+
+    // Written at a gain that keeps it below full scale: setBfree's output
+    // goes beyond it with all drawbars out.
+    float peak = 0;
+    for (const float sample : run)
+        peak = std::max(peak, std::abs(sample));
+    ASSERT_GT(peak, 0.01f);
+    for (float& sample : run)
+        sample *= 0.5f / peak;
+    SoundFileEncoder encoder(SoundFileFormat::Wav, kRate);
+    encoder.Write(run.data(), static_cast<int>(run.size()));
+    const std::string recording = folder / "lower.wav";
+    WriteBytes(recording, encoder.Finish());
+
+    // The exported gain of each lower wire: setBfree's key 64 + k, bus 9 + d.
+    std::map<int, double> exported;
+    const std::regex entry(R"(osc\.taper\.k(\d+)\.b(\d+)\.t(\d+)=(.*))");
+    for (const std::string& line : Lines(ReadBytes(fileName))) {
+        std::smatch match;
+        if (std::regex_match(line, match, entry))
+            exported[64 * (std::stoi(match[2]) - 9) + std::stoi(match[1]) - 64] = std::stod(match[4]);
+    }
+    const std::vector<std::string> measureArguments = {"measure", recording, "--dir", folder.Path().string(),
+                                                       "--drawbars", "888888888"};
+    std::vector<std::string> withWires = measureArguments;
+    withWires.push_back("--wires");
+    const ProcessResult wires = RunTaper(withWires);
+    ASSERT_EQ(wires.ExitCode, 0) << wires.Err;
+    const std::vector<std::string> rows = Lines(wires.Out);
+    ASSERT_EQ(rows.size(), 1u + 61 * 9);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i]);
+        const std::vector<std::string> fields = SplitFields(rows[i]);
+        // A sum of wires on one TG against the sum of their gains.
+        double gain = 0;
+        std::stringstream group(fields.at(7).empty() ? fields.at(0) : fields.at(7));
+        for (std::string wire; std::getline(group, wire, '+');)
+            gain += exported.at(std::stoi(wire));
+        EXPECT_NEAR(Decibels(std::stod(fields.at(5)) / 255 / gain), 0, 0.3);
+    }
+
+    const ProcessResult keys = RunTaper(measureArguments);
+    ASSERT_EQ(keys.ExitCode, 0) << keys.Err;
+    const double speed = std::stod(SplitFields(Lines(keys.Out).at(1)).at(5));
+    const double wheel = TgFrequency(37, Tuning::Gear);
+    const double setBfreeSpeed = MeasurePartial(held, 0, kHalfSecondFrames, wheel).Frequency / wheel;
+    EXPECT_NEAR(speed, setBfreeSpeed, 0.001 * setBfreeSpeed);
+    EXPECT_NEAR(speed, 1, 0.001);
+}
+
+// setBfree's tone wheels sound sines: with one drawbar out, a key's second
+// to fifth harmonics lie more than 60 dB below its TG (70 dB and more
+// here), so its own waveform adds nothing that a measurement would see.
+TEST_F(SetBfreeRun, ItsToneWheelsSoundSines)
+{
+    std::vector<std::string> arguments = {"-p", LowerDrawbarsProgram(folder, "00 8000 000"), "-l", "1"};
+    arguments.insert(arguments.end(), kBareOrgan.begin(), kBareOrgan.end());
+    arguments.insert(arguments.end(), kNoKeyClick.begin(), kNoKeyClick.end());
+    const std::string output = folder / "setBfree.log";
+    const std::unique_ptr<BackgroundProcess> organ = StartSetBfree(arguments, output);
+    ASSERT_TRUE(WaitUntilPlaying(*organ, output) && recorder->Connect(kSetBfreeMidiIn, "setBfree:out_left", *organ))
+        << ReadBytes(output);
+    // C2, C4 and C6 of the lower manual, whose 8' is TG 13, 37 and 61.
+    for (const int key : {0, 24, 48}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const auto note = static_cast<unsigned char>(36 + key);
+        const std::vector<float> sound =
+            recorder->Play({{0, 0x91, note}, {kSettleFrames + kRecordFrames, 0x81, note}}, kSettleFrames + kRecordFrames);
+        ASSERT_EQ(sound.size(), kSettleFrames + kRecordFrames);
+        const double frequency = TgFrequency(key + 13, Tuning::Gear);
+        const double fundamental = MeasurePartial(sound, kSettleFrames, kHalfSecondFrames, frequency).Amplitude;
+        ASSERT_GT(fundamental, 0.001);
+        for (int harmonic = 2; harmonic <= 5; ++harmonic)
+            EXPECT_LT(Decibels(MeasurePartial(sound, kSettleFrames, kHalfSecondFrames, harmonic * frequency).Amplitude /
+                               fundamental),
+                      -60)
+                << "harmonic " << harmonic;
+    }
+    organ->Stop(SIGINT);
 }
 
 }  // namespace
