@@ -35,7 +35,8 @@ CellTable::CellTable(int colCount, int rowCount, int fixedCols, int fixedRows)
       anchorCol_(fixedCols),
       anchorRow_(fixedRows),
       topRow_(fixedRows),
-      firstRevision_(NextRevision())
+      firstRevision_(NextRevision()),
+      revision_(firstRevision_)
 {
 }
 
@@ -89,7 +90,10 @@ void CellTable::StoreText(int col, int row, std::string_view text)
     const auto c = static_cast<size_t>(col);
     if (c >= columnRevisions_.size())
         columnRevisions_.resize(c + 1, firstRevision_);
-    columnRevisions_[c] = NextRevision();
+    const uint64_t revision = NextRevision();
+    columnRevisions_[c] = revision;
+    lastChange_ = CellChange{col, row, revision_};
+    revision_ = revision;
     if (row < rowCount_ && col < colCount_ && OnCellChange)
         OnCellChange(col, row);
 }
@@ -132,6 +136,8 @@ void CellTable::SetRowCount(int rows)
         if (rows <= fixedRows_)
             SetFixedRows(rows - 1);
         rowCount_ = rows;
+        revision_ = NextRevision();
+        lastChange_ = CellChange{};
         topRow_ = std::min(topRow_, std::max(fixedRows_, rowCount_ - 1));
         Tell(TableChange::Layout);
     }
@@ -309,6 +315,8 @@ void CellTable::RestoreContents(const TableContents& contents)
     columnRevisions_.resize(revised);
     for (uint64_t& revision : columnRevisions_)
         revision = NextRevision();
+    revision_ = NextRevision();
+    lastChange_ = CellChange{};
     rowCount_ = std::max(1, contents.RowCount);
     fixedRows_ = std::clamp(contents.FixedRows, 0, rowCount_ - 1);
     topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, rowCount_ - 1));

@@ -53,6 +53,20 @@ public:
     // column's texts stays right while this number stays the same.
     uint64_t ColumnRevision(int col) const;
 
+    // The same for the whole table: a number that changes with every change
+    // of what it holds (a cell's text, the row count, a restore).
+    uint64_t Revision() const { return revision_; }
+
+    // The latest change of the table, when it was the text of one cell: the
+    // cell and the table's revision just before. After a change of another
+    // kind (the row count, a restore) Before is 0, which no table ever had.
+    struct CellChange {
+        int Col = -1;
+        int Row = -1;
+        uint64_t Before = 0;
+    };
+    const CellChange& LastChange() const { return lastChange_; }
+
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
     // A value of 0 or less is taken as 1. A count not above FixedRows first
@@ -167,6 +181,8 @@ private:
     // (missing entries: columns never changed since the first revision).
     std::vector<uint64_t> columnRevisions_;
     uint64_t firstRevision_;
+    uint64_t revision_;
+    CellChange lastChange_;
 };
 
 }  // namespace zr7

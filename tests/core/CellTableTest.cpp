@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,56 @@ TEST(CellTable, ColumnRevisionChangesWithTheColumnsTextsOnly)
     EXPECT_EQ(table.Cell(1, 40), "outside the rows");
     EXPECT_NE(table.ColumnRevision(1), beforeRestore);
     EXPECT_NE(table.ColumnRevision(2), first);
+}
+
+// The table's revision moves with every change of what it holds; the last
+// change names its cell only when it was one cell's text.
+TEST(CellTable, RevisionAndLastChangeFollowEveryChange)
+{
+    CellTable table(8, 5, 3, 1);
+    const CellTable other(8, 5, 3, 1);
+    EXPECT_NE(table.Revision(), other.Revision()) << "no two tables share a revision";
+    EXPECT_EQ(table.LastChange().Before, 0u);
+
+    uint64_t before = table.Revision();
+    table.SetCell(4, 2, "x");
+    EXPECT_NE(table.Revision(), before);
+    EXPECT_EQ(table.LastChange().Col, 4);
+    EXPECT_EQ(table.LastChange().Row, 2);
+    EXPECT_EQ(table.LastChange().Before, before);
+
+    const uint64_t written = table.Revision();
+    table.SetCell(4, 2, "x");
+    table.SetCells(3, 2, std::vector<std::string_view>{"", "x"});
+    table.SetRowCount(5);
+    EXPECT_EQ(table.Revision(), written) << "the same texts and count again change nothing";
+    EXPECT_EQ(table.LastChange().Before, before);
+
+    // Cells outside the counts are part of the store too.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int col;  // -1: no single cell
+        int row;
+    };
+    const TableContents contents = table.Contents();
+    const Case cases[] = {
+        {"past the last row", [&] { table.SetCell(5, 40, "far"); }, 5, 40},
+        {"past the last column", [&] { table.SetCell(12, 1, "wide"); }, 12, 1},
+        {"a cell emptied", [&] { table.SetCell(4, 2, ""); }, 4, 2},
+        {"row count", [&] { table.SetRowCount(9); }, -1, -1},
+        {"restore", [&] { table.RestoreContents(contents); }, -1, -1},
+        {"restore of the same contents", [&] { table.RestoreContents(contents); }, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = table.Revision();
+        c.change();
+        EXPECT_NE(table.Revision(), before);
+        EXPECT_EQ(table.LastChange().Col, c.col);
+        EXPECT_EQ(table.LastChange().Row, c.row);
+        EXPECT_EQ(table.LastChange().Before, c.col < 0 ? 0u : before);
+    }
 }
 
 // A copy put back restores texts, row count and header rows exactly, runs no
