@@ -1,13 +1,16 @@
 #include "calc/TaperLevels.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "calc/Extended.h"
@@ -75,20 +78,48 @@ public:
         uint32_t pair = 0;
     };
 
+    // The last run on this wiring: whether it went to its end without a
+    // fault, and what it read and left.
+    struct CompletedRun {
+        bool done = false;
+        uint64_t generators = 0;  // the generator table's revision
+        uint64_t taper = 0;       // the taper table's revision
+        bool filterCorrection = false;
+    };
+
     const std::vector<Wire>& Wires() const { return wires_; }
     const std::vector<WirePair>& Pairs() const { return pairs_; }
+    CompletedRun& LastRun() { return lastRun_; }
+
+    bool Reads(const CellTable& taper) const
+    {
+        return taper.RowCount() == rows_ && taper.ColumnRevision(kTgColumn) == tgRevision_ &&
+               taper.ColumnRevision(kDivisorColumn) == divisorRevision_ && DecimalSeparator() == separator_;
+    }
 
     void Update(const CellTable& taper)
     {
-        const int rows = taper.RowCount();
-        if (rows == rows_ && taper.ColumnRevision(kTgColumn) == tgRevision_ &&
-            taper.ColumnRevision(kDivisorColumn) == divisorRevision_ && DecimalSeparator() == separator_)
+        if (Reads(taper))
             return;
         Read(taper);
-        rows_ = rows;
+        rows_ = taper.RowCount();
         tgRevision_ = taper.ColumnRevision(kTgColumn);
         divisorRevision_ = taper.ColumnRevision(kDivisorColumn);
         separator_ = DecimalSeparator();
+    }
+
+    // The rows of the wires on a TG, in ascending order. The index is made
+    // when first asked for, so that a wiring only calculated in full never
+    // pays for it.
+    std::span<const int> RowsOf(int32_t tg)
+    {
+        if (!indexed_)
+            MakeIndex();
+        const auto found = std::lower_bound(indexTgs_.begin(), indexTgs_.end(), tg);
+        if (found == indexTgs_.end() || *found != tg)
+            return {};
+        const auto i = static_cast<size_t>(found - indexTgs_.begin());
+        return std::span<const int>(indexRows_).subspan(indexStarts_[i], indexStarts_[i + 1] - indexStarts_[i]);
     }
 
 private:
@@ -109,6 +140,8 @@ private:
         const int rows = taper.RowCount();
         wires_.assign(static_cast<size_t>(rows), Wire{});
         pairs_.clear();
+        indexed_ = false;
+        lastRun_ = CompletedRun{};
         std::unordered_map<PairKey, uint32_t, PairHash> pairIndex;
         for (int r = 1; r < rows; ++r) {
             Wire& wire = wires_[static_cast<size_t>(r)];
@@ -132,8 +165,37 @@ private:
         }
     }
 
+    void MakeIndex()
+    {
+        std::vector<std::pair<int32_t, int>> byTg;
+        for (size_t r = 1; r < wires_.size(); ++r)
+            if (wires_[r].tg > 0)
+                byTg.emplace_back(wires_[r].tg, static_cast<int>(r));
+        std::sort(byTg.begin(), byTg.end());
+        indexTgs_.clear();
+        indexStarts_.clear();
+        indexRows_.clear();
+        indexRows_.reserve(byTg.size());
+        for (const auto& [tg, row] : byTg) {
+            if (indexTgs_.empty() || indexTgs_.back() != tg) {
+                indexTgs_.push_back(tg);
+                indexStarts_.push_back(indexRows_.size());
+            }
+            indexRows_.push_back(row);
+        }
+        indexStarts_.push_back(indexRows_.size());
+        indexed_ = true;
+    }
+
     std::vector<Wire> wires_;
     std::vector<WirePair> pairs_;
+    // The TGs in ascending order; the rows of TG indexTgs_[i] are indexRows_
+    // from indexStarts_[i] up to indexStarts_[i + 1].
+    bool indexed_ = false;
+    std::vector<int32_t> indexTgs_;
+    std::vector<size_t> indexStarts_;
+    std::vector<int> indexRows_;
+    CompletedRun lastRun_;
     int rows_ = -1;
     uint64_t tgRevision_ = 0;
     uint64_t divisorRevision_ = 0;
@@ -248,20 +310,46 @@ private:
     static inline std::vector<PairResults> results_;
 };
 
-}  // namespace
+// The wirings of the taper tables calculated lately: the window's, and the
+// copy that the "Listen" page calculates during a drag, each kept with its
+// index and its last run while the other is calculated.
+Wiring& WiringOf(const CellTable& taper)
+{
+    static Wiring wirings[2];
+    static int latest = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (wirings[i].Reads(taper)) {
+            latest = i;
+            return wirings[i];
+        }
+    }
+    latest = 1 - latest;
+    wirings[latest].Update(taper);
+    return wirings[latest];
+}
 
-void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterCorrection)
+// Writes the results of the wire in row r; a fault ends the run there, the
+// cells worked out before it written.
+inline void WriteWire(Run& run, const Wiring& wiring, CellTable& taper, int r)
+{
+    const Wiring::Wire& wire = wiring.Wires()[static_cast<size_t>(r)];
+    if (wire.tg <= 0) {
+        // No generator: every result column, "Test" included, reads 0.
+        taper.SetCells(kFirstSetColumn, r, kNoGenerator);
+        return;
+    }
+    const PairResults& results = run.ResultsOf(wire.pair, wiring.Pairs()[wire.pair]);
+    taper.SetCells(kFirstSetColumn, r, std::span(results.texts, static_cast<size_t>(results.count)));
+    if (results.fault)
+        std::rethrow_exception(results.fault);
+}
+
+void CalcAllWires(const CellTable& generators, CellTable& taper, bool filterCorrection, Wiring& wiring)
 {
     const int rows = taper.RowCount();
-    if (rows <= 1)
-        return;
-
-    static Wiring wiring;
-    wiring.Update(taper);
-    const std::vector<Wiring::Wire>& wires = wiring.Wires();
-    const std::vector<WirePair>& pairs = wiring.Pairs();
-    Run run(generators, filterCorrection, pairs.size());
-
+    Wiring::CompletedRun& lastRun = wiring.LastRun();
+    lastRun.done = false;
+    Run run(generators, filterCorrection, wiring.Pairs().size());
     for (int r = 1; r < rows; ++r) {
         if (r + kRowsAhead < rows) {
             // The result cells some rows ahead are asked for early: on a large
@@ -271,17 +359,53 @@ void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterC
             for (int i = 0; i < kResultColumns; i += 2)
                 __builtin_prefetch(reinterpret_cast<const void*>(ahead + static_cast<uintptr_t>(i) * sizeof(std::string)));
         }
-        const Wiring::Wire& wire = wires[static_cast<size_t>(r)];
-        if (wire.tg <= 0) {
-            // No generator: every result column, "Test" included, reads 0.
-            taper.SetCells(kFirstSetColumn, r, kNoGenerator);
-            continue;
-        }
-        const PairResults& results = run.ResultsOf(wire.pair, pairs[wire.pair]);
-        taper.SetCells(kFirstSetColumn, r, std::span(results.texts, static_cast<size_t>(results.count)));
-        if (results.fault)
-            std::rethrow_exception(results.fault);
+        WriteWire(run, wiring, taper, r);
     }
+    lastRun = Wiring::CompletedRun{true, generators.Revision(), taper.Revision(), filterCorrection};
+}
+
+// Whether a run over the wires of the edited cell's TG alone writes what a
+// run over all wires would: the last run went to its end without a fault
+// and since then nothing it reads changed but that one cell. The other
+// wires then get the results they hold, and none of them meets a fault
+// before the first wire of the TG would.
+bool OnlyTheCellChanged(const CellTable& generators, const CellTable& taper, bool filterCorrection,
+                        const Wiring::CompletedRun& lastRun, int col, int row)
+{
+    if (!lastRun.done || taper.Revision() != lastRun.taper || filterCorrection != lastRun.filterCorrection)
+        return false;
+    if (generators.Revision() == lastRun.generators)
+        return true;  // the cell already held the text
+    const CellTable::CellChange& change = generators.LastChange();
+    return change.Before == lastRun.generators && change.Col == col && change.Row == row;
+}
+
+}  // namespace
+
+void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterCorrection)
+{
+    if (taper.RowCount() <= 1)
+        return;
+    CalcAllWires(generators, taper, filterCorrection, WiringOf(taper));
+}
+
+bool CalcTaperLevelsAfterEdit(const CellTable& generators, CellTable& taper, bool filterCorrection, int col, int row)
+{
+    if (taper.RowCount() <= 1)
+        return false;
+    Wiring& wiring = WiringOf(taper);
+    Wiring::CompletedRun& lastRun = wiring.LastRun();
+    if (!OnlyTheCellChanged(generators, taper, filterCorrection, lastRun, col, row)) {
+        CalcAllWires(generators, taper, filterCorrection, wiring);
+        return false;
+    }
+    // Row n of the generator table is TG n.
+    lastRun.done = false;
+    Run run(generators, filterCorrection, wiring.Pairs().size());
+    for (const int r : wiring.RowsOf(row))
+        WriteWire(run, wiring, taper, r);
+    lastRun = Wiring::CompletedRun{true, generators.Revision(), taper.Revision(), filterCorrection};
+    return true;
 }
 
 double TaperDivisor(const std::string& divisorText)
@@ -299,6 +423,11 @@ double TaperForLevel(double level, double divisor, double factor, int set)
 void CalcTaperLevels(DesignerState& state)
 {
     CalcTaperLevels(state.GeneratorTable, state.TaperTable, state.CheckBoxFilterCorr.Checked());
+}
+
+bool CalcTaperLevelsAfterEdit(DesignerState& state, int col, int row)
+{
+    return CalcTaperLevelsAfterEdit(state.GeneratorTable, state.TaperTable, state.CheckBoxFilterCorr.Checked(), col, row);
 }
 
 }  // namespace zr7

@@ -12,6 +12,15 @@ struct DesignerState;
 void CalcTaperLevels(DesignerState& state);
 void CalcTaperLevels(const CellTable& generators, CellTable& taper, bool filterCorrection);
 
+// The same after the user changed the generator cell (col, row): when that
+// cell is all that changed since the last calculation on these tables, and
+// that one went to its end, only the wires of TG row are worked out again;
+// otherwise every wire is. Either way the cells that change, in the same
+// order, and any fault are those of CalcTaperLevels. True when only the
+// wires of that TG were worked out.
+bool CalcTaperLevelsAfterEdit(DesignerState& state, int col, int row);
+bool CalcTaperLevelsAfterEdit(const CellTable& generators, CellTable& taper, bool filterCorrection, int col, int row);
+
 // The divisor that a wire's divisor text stands for in the calculation: its
 // value rounded to a double, 1 for a value below 1 or a text that is none.
 // A value beyond the double range raises the overflow error.

@@ -217,9 +217,12 @@ void DesignerForm::StringGridGeneratorLevelsClick()
         State.SelectedSet = SetOfColumn(State.GeneratorTable.Col());
 }
 
-void DesignerForm::StringGridGeneratorLevelsSetEditText(int, int, const std::string&)
+void DesignerForm::StringGridGeneratorLevelsSetEditText(int col, int row, const std::string&)
 {
-    TaperRefresh(State.SelectedSet);
+    // The taper refresh, with the wires of the typed cell's TG alone worked
+    // out again when nothing else changed since the last calculation.
+    CalcTaperLevelsAfterEdit(State, col, row);
+    GraphRefresh(State.SelectedSet);
 }
 
 void DesignerForm::StringGridTaperLevelsSelectCell(int col, int, bool& canSelect)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/Extended.h"
 #include "calc/NumberText.h"
@@ -9,6 +14,8 @@
 #include "core/CellTable.h"
 #include "core/DesignerError.h"
 #include "core/DesignerState.h"
+#include "core/TableContents.h"
+#include "files/FilesTestSupport.h"
 
 namespace zr7 {
 namespace {
@@ -327,6 +334,264 @@ TEST(CalcTaperLevels, SharedResultsFaultAtTheFirstWireOfEveryRun)
         EXPECT_EQ(t.ResultsOf(1), ToStrings({"90", "90", "90", "90", "80"}));
         EXPECT_EQ(t.ResultsOf(2), ToStrings({"90", "90", "old", "old", "old"}));
         EXPECT_EQ(t.ResultsOf(3), ToStrings({"old", "old", "old", "old", "old"}));
+    }
+}
+
+
+// ---- After a typed edit ------------------------------------------------------
+
+// One side of a comparison: tables of their own, the filter switch and the
+// result cells the taper table told its view of.
+struct Side {
+    CellTable generators{8, 92, 3, 1};
+    CellTable taper{8, 2, 3, 1};
+    bool filter = false;
+    std::vector<std::pair<int, int>> told;
+
+    Side()
+    {
+        taper.OnCellChange = [this](int col, int row) { told.emplace_back(col, row); };
+    }
+};
+
+// Fills a table from the lines of a sample file, cell texts from the first
+// column given on.
+void FillFromSample(CellTable& table, const char* name, int firstCol)
+{
+    const std::vector<std::string> lines =
+        testing::Lines(testing::ReadBytes((std::filesystem::path(ZR7_EXAMPLES_DIR) / name).string()));
+    table.SetRowCount(static_cast<int>(lines.size()));
+    for (size_t r = 1; r < lines.size(); ++r) {
+        std::string line = lines[r];
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        int col = firstCol;
+        for (size_t start = 0;; ++col) {
+            const size_t comma = line.find(',', start);
+            table.SetCell(col, static_cast<int>(r), line.substr(start, comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+}
+
+// The same tables twice: the typed side recalculated after each edit as the
+// window does after a key, the other in full. After every step both must
+// hold the same texts, have told the same cells in the same order and
+// raised the same error. `clean` is what the typed side may rely on: the
+// last run went to its end and nothing but edits happened since.
+class Twins {
+public:
+    explicit Twins(const std::function<void(Side&)>& setUp)
+    {
+        Both(setUp);
+        Recalculate();
+    }
+
+    // A change made to both sides without a calculation (a drag step, a
+    // restore, a load before its refresh).
+    void Both(const std::function<void(Side&)>& change)
+    {
+        change(typed_);
+        change(full_);
+        clean_ = false;
+    }
+
+    // A change of what both sides read outside their tables.
+    void Outside(const std::function<void()>& change)
+    {
+        change();
+        clean_ = false;
+    }
+
+    // Both sides calculated in full, as a slider or "Apply" does.
+    void Recalculate()
+    {
+        Compare([](Side& side) { CalcTaperLevels(side.generators, side.taper, side.filter); },
+                [](Side& side) { CalcTaperLevels(side.generators, side.taper, side.filter); });
+    }
+
+    // The user types into generator cell (col, row).
+    void Edit(int col, int row, const std::string& text)
+    {
+        const bool mayShortcut = clean_;
+        bool shortcut = false;
+        Compare(
+            [&](Side& side) {
+                side.generators.SetCell(col, row, text);
+                shortcut = CalcTaperLevelsAfterEdit(side.generators, side.taper, side.filter, col, row);
+            },
+            [&](Side& side) {
+                side.generators.SetCell(col, row, text);
+                CalcTaperLevels(side.generators, side.taper, side.filter);
+            });
+        // A run stopped by a fault says nothing of the way it took.
+        if (lastError_.empty()) {
+            EXPECT_EQ(shortcut, mayShortcut) << "edit of (" << col << ", " << row << ") to \"" << text << "\"";
+        }
+        shortcuts_ += shortcut ? 1 : 0;
+    }
+
+    bool Clean() const { return clean_; }
+    int Shortcuts() const { return shortcuts_; }
+    const std::string& LastError() const { return lastError_; }
+    Side& Typed() { return typed_; }
+
+private:
+    void Compare(const std::function<void(Side&)>& typed, const std::function<void(Side&)>& full)
+    {
+        typed_.told.clear();
+        full_.told.clear();
+        const std::string typedError = testing::ErrorOf([&] { typed(typed_); });
+        const std::string fullError = testing::ErrorOf([&] { full(full_); });
+        EXPECT_EQ(typedError, fullError);
+        EXPECT_EQ(typed_.told, full_.told);
+        const auto changed = FirstChangedCell(typed_.taper.Contents(), full_.taper.Contents());
+        EXPECT_FALSE(changed) << "cell (" << changed->Col << ", " << changed->Row << ") is \""
+                              << typed_.taper.Cell(changed->Col, changed->Row) << "\" instead of \""
+                              << full_.taper.Cell(changed->Col, changed->Row) << "\"";
+        EXPECT_TRUE(SameContents(typed_.taper.Contents(), full_.taper.Contents()));
+        lastError_ = typedError;
+        clean_ = typedError.empty();
+    }
+
+    Side typed_;
+    Side full_;
+    bool clean_ = false;
+    int shortcuts_ = 0;
+    std::string lastError_;
+};
+
+void SampleTables(Side& side)
+{
+    FillFromSample(side.generators, "GeneratorLevels.csv", 0);
+    FillFromSample(side.taper, "WiringData.csv", 1);
+}
+
+// Wires that read TG 26 in every way a TG text can, with divisors that
+// differ, beside wires of no TG and of TGs past the generator table (95 has
+// texts left in the store there).
+void CraftedTables(Side& side)
+{
+    const std::pair<const char*, const char*> wires[] = {
+        {"26", "1"},    {"$1A", "100"}, {" 26", ""},   {"0x1A", "0.5"}, {"x1A", "-4"}, {"26 ", "1"},
+        {"", "1"},      {"abc", "1"},   {"-3", "1"},   {"0", "1"},      {"95", "1"},   {"200", "2"},
+        {"26", "100"},  {"13", "5.16"}, {"13", "1"},   {"26", "1"},     {"95", "3"},   {"40", "1"},
+        {"13", "5.16"}, {"40", "abc"},  {"26", "1e3"}, {"$0D", "1"},
+    };
+    side.taper.SetRowCount(static_cast<int>(std::size(wires)) + 1);
+    for (size_t i = 0; i < std::size(wires); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        side.taper.SetCell(0, row, std::to_string(i));
+        side.taper.SetCell(1, row, wires[i].first);
+        side.taper.SetCell(2, row, wires[i].second);
+    }
+    for (int tg = 1; tg <= 91; ++tg) {
+        side.generators.SetCell(0, tg, std::to_string(tg));
+        side.generators.SetCell(2, tg, "0.95");
+        for (int c = 3; c <= 7; ++c)
+            side.generators.SetCell(c, tg, std::to_string(1 + tg % 7) + ".25");
+    }
+    for (int c = 2; c <= 7; ++c)
+        side.generators.SetCell(c, 95, "2.5");
+}
+
+// Every TG of a short generator table: the wires of TG 40 read the store.
+void ShortGeneratorTable(Side& side)
+{
+    CraftedTables(side);
+    side.generators.SetRowCount(30);
+}
+
+// A divisor beyond the double range: every run stops at that wire.
+void OverflowingDivisor(Side& side)
+{
+    CraftedTables(side);
+    side.taper.SetCell(2, 15, "1e400");
+}
+
+// An edit of one generator cell gives the cells, notifications and errors of
+// a full run, whatever happened before it: random typed edits, among them
+// levels that overflow (some for one divisor only) and unreadable texts,
+// interleaved with the other changes a window makes, each of which the next
+// edit must notice.
+TEST(CalcTaperLevelsAfterEdit, GivesWhatAFullRunGives)
+{
+    struct Scenario {
+        const char* name;
+        void (*setUp)(Side&);
+        std::vector<int> rows;  // the rows edited, besides random ones
+        bool everClean;         // whether any run goes to its end
+    };
+    const Scenario scenarios[] = {
+        {"sample tables", SampleTables, {13, 40, 47, 48, 91}, true},
+        {"crafted tables", CraftedTables, {26, 13, 95, 40, 200, 0}, true},
+        {"short generator table", ShortGeneratorTable, {26, 13, 40, 29, 95}, true},
+        {"overflowing divisor", OverflowingDivisor, {26, 13, 40}, false},
+    };
+    const char* const texts[] = {"", "0", "2.5", "2.75", "0.25", "12.35", "3", "-1", "abc", "2,5", " 4", "$10",
+                                 ".95", ".00", "1e400", "1e19", "1e20", "1e9", "0.01", "20", "100", "1e-300"};
+    const char* const separator = ".";
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        std::mt19937 random(20260433);
+        auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        Twins twins(scenario.setUp);
+        for (const bool filter : {false, true}) {
+            twins.Both([&](Side& side) { side.filter = filter; });
+            twins.Recalculate();
+            std::vector<TableContents> earlier{twins.Typed().generators.Contents()};
+            for (int step = 0; step < 400; ++step) {
+                SCOPED_TRACE(step);
+                const int col = 1 + below(7);
+                const int row = below(3) == 0 ? scenario.rows[static_cast<size_t>(below(static_cast<int>(scenario.rows.size())))]
+                                              : 1 + below(91);
+                const std::string text = below(4) == 0 ? std::to_string(below(300)) + "." + std::to_string(below(100))
+                                                       : texts[below(static_cast<int>(std::size(texts)))];
+                // Drawn once for both sides.
+                const int otherCol = 3 + below(5);
+                const int otherRow = 1 + below(91);
+                const size_t restored = static_cast<size_t>(below(static_cast<int>(earlier.size())));
+                const int wire = 1 + below(twins.Typed().taper.RowCount() - 1);
+                switch (below(24)) {
+                case 0:  // a drag step: a level written, no calculation
+                    twins.Both([&](Side& side) { side.generators.SetCell(otherCol, otherRow, "7." + std::to_string(step)); });
+                    break;
+                case 1:  // undo or redo: a generator table put back
+                    twins.Both([&](Side& side) { side.generators.RestoreContents(earlier[restored]); });
+                    break;
+                case 2:
+                    earlier.push_back(twins.Typed().generators.Contents());
+                    twins.Recalculate();
+                    break;
+                case 3:  // the wiring, a result cell or a row count changed
+                    twins.Both([&](Side& side) {
+                        switch (step % 4) {
+                        case 0: side.taper.SetCell(1, wire, side.taper.Cell(1, wire) == "13" ? "26" : "13"); break;
+                        case 1: side.taper.SetCell(2, wire, side.taper.Cell(2, wire) + "1"); break;
+                        case 2: side.taper.SetCell(otherCol, wire, "x"); break;
+                        default: side.generators.SetRowCount(side.generators.RowCount() == 92 ? 91 : 92); break;
+                        }
+                    });
+                    break;
+                case 4:  // the filter switch restored without a calculation
+                    twins.Both([&](Side& side) { side.filter = !side.filter; });
+                    twins.Edit(col, row, text);
+                    twins.Both([&](Side& side) { side.filter = !side.filter; });
+                    break;
+                case 5:  // the decimal separator
+                    twins.Outside([] { SetDecimalSeparator(","); });
+                    twins.Edit(col, row, text);
+                    twins.Outside([&] { SetDecimalSeparator(separator); });
+                    break;
+                default:
+                    twins.Edit(col, row, text);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(twins.Shortcuts() > 0, scenario.everClean);
     }
 }
 
