@@ -22,7 +22,9 @@
 #include <filesystem>
 
 #include "application/EditHistory.h"
+#include "calc/Extended.h"
 #include "calc/NumberText.h"
+#include "calc/TaperLevels.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
@@ -687,6 +689,83 @@ TEST_F(UndoTest, TheFirstTypedCharacterOfAnEditIsUndoneInTheEditor)
 }
 
 // The real question box: its texts and buttons.
+// Each key typed into a level cell, and the Return that closes the editor,
+// leave the taper table, the error box and the graph as a calculation of all
+// wires from the same tables would, whatever came before: another TG's
+// overflowing level, a fault in the typed TG, undo and redo, the filter.
+TEST_F(UndoTest, EachTypedKeyGivesTheCellsAndErrorOfAFullCalculation)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        int col;
+        int row;
+        const char* keys;
+        const char* error;  // raised by the last key, none if empty
+    };
+    const Step steps[] = {
+        {"a level", {}, 3, 13, "2.5", ""},
+        {"a level with the filter on", [&] { Child<QCheckBox>("CheckBoxFilterCorr")->click(); }, 4, 17, "3.5", ""},
+        {"after another TG's level overflowed", [&] { TypeIntoCell(6, 16, "1e400"); }, 3, 13, "2.75", kFloatOverflow},
+        {"after the other TG's level was put back by undo",
+         [&] {
+             Undo();
+             Undo();
+         },
+         5, 13, "1e19", kFloatInvalid},
+        {"the typed TG mended", {}, 5, 13, "3", ""},
+        {"after an undo", [&] { TypeIntoCell(3, 10, "12.5"); Undo(); }, 3, 10, "4", ""},
+        {"after an undo and a redo",
+         [&] {
+             TypeIntoCell(6, 10, "1.5");
+             TypeIntoCell(7, 10, "30");
+             Undo();
+             Undo();
+             RedoY();
+         },
+         6, 10, "0.25", ""},
+    };
+    // A calculation of all wires from the tables as they stand, over a copy
+    // of the taper table as it was: the cells it leaves and its error.
+    auto fullRunOver = [&](const TableContents& taper) {
+        CellTable copy(8, 2, 3, 1);
+        copy.RestoreContents(taper);
+        const std::string error = ErrorOf([&] {
+            CalcTaperLevels(state_.GeneratorTable, copy, state_.CheckBoxFilterCorr.Checked());
+        });
+        return std::pair{copy.Contents(), error};
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before)
+            step.before();
+        if (state_.GeneratorTable.Col() != step.col || state_.GeneratorTable.Row() != step.row)
+            ClickCell(step.col, step.row);
+        ClickCell(step.col, step.row);
+        ASSERT_TRUE(Grid()->EditorOpen());
+        std::vector<std::function<void()>> keys;
+        for (const char* key = step.keys; *key; ++key)
+            keys.push_back([this, key] { QTest::keyClick(Grid()->Editor(), *key); });
+        keys.push_back([this] { QTest::keyClick(Grid()->Editor(), Qt::Key_Return); });
+        std::string error;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i < keys.size() - 1 ? std::string(1, step.keys[i]) : "Return");
+            const TableContents before = state_.TaperTable.Contents();
+            errors_.clear();
+            keys[i]();
+            const auto [expected, expectedError] = fullRunOver(before);
+            error = expectedError;
+            EXPECT_TRUE(SameContents(state_.TaperTable.Contents(), expected));
+            EXPECT_EQ(errors_, error.empty() ? std::vector<std::string>{} : std::vector<std::string>{ErrorBoxText(error)});
+            if (error.empty()) {
+                const QImage shown = Box()->Image();
+                EXPECT_TRUE(shown == FreshGraph()) << "the graph shows the levels";
+            }
+        }
+        EXPECT_EQ(error, step.error);
+    }
+}
+
 TEST_F(WindowTest, TheCloseQuestionAsksWithItsThreeButtons)
 {
     QStringList seen;
