@@ -70,7 +70,9 @@ struct WirePair {
 // the index of the row's pair (rows without a TG have none). Reading the
 // columns 1 and 2 of every row costs more than the rest of a run, and they
 // change only when new wiring is loaded, so the reading is kept while the
-// two columns' texts, the row count and the decimal separator stay the same.
+// two columns' texts, the row count and the decimal separator stay the same,
+// and with it an index of the wires by TG and what the last run left, for a
+// run over the wires of one TG after a typed level.
 class Wiring {
 public:
     struct Wire {
@@ -165,25 +167,32 @@ private:
         }
     }
 
+    // In one pass down the wires, by way of their pairs: the TGs are those
+    // of the pairs, far fewer than the wires.
     void MakeIndex()
     {
-        std::vector<std::pair<int32_t, int>> byTg;
+        indexTgs_.clear();
+        for (const WirePair& pair : pairs_)
+            indexTgs_.push_back(pair.tg);
+        std::sort(indexTgs_.begin(), indexTgs_.end());
+        indexTgs_.erase(std::unique(indexTgs_.begin(), indexTgs_.end()), indexTgs_.end());
+        std::vector<uint32_t> slotOfPair(pairs_.size());
+        for (size_t p = 0; p < pairs_.size(); ++p)
+            slotOfPair[p] = static_cast<uint32_t>(
+                std::lower_bound(indexTgs_.begin(), indexTgs_.end(), pairs_[p].tg) - indexTgs_.begin());
+
+        // Counted, then each TG's rows placed after those of the TGs below.
+        indexStarts_.assign(indexTgs_.size() + 1, 0);
         for (size_t r = 1; r < wires_.size(); ++r)
             if (wires_[r].tg > 0)
-                byTg.emplace_back(wires_[r].tg, static_cast<int>(r));
-        std::sort(byTg.begin(), byTg.end());
-        indexTgs_.clear();
-        indexStarts_.clear();
-        indexRows_.clear();
-        indexRows_.reserve(byTg.size());
-        for (const auto& [tg, row] : byTg) {
-            if (indexTgs_.empty() || indexTgs_.back() != tg) {
-                indexTgs_.push_back(tg);
-                indexStarts_.push_back(indexRows_.size());
-            }
-            indexRows_.push_back(row);
-        }
-        indexStarts_.push_back(indexRows_.size());
+                ++indexStarts_[slotOfPair[wires_[r].pair] + 1];
+        for (size_t i = 1; i < indexStarts_.size(); ++i)
+            indexStarts_[i] += indexStarts_[i - 1];
+        indexRows_.resize(indexStarts_.back());
+        std::vector<size_t> next(indexStarts_.begin(), indexStarts_.end() - 1);
+        for (size_t r = 1; r < wires_.size(); ++r)
+            if (wires_[r].tg > 0)
+                indexRows_[next[slotOfPair[wires_[r].pair]]++] = static_cast<int>(r);
         indexed_ = true;
     }
 
@@ -329,8 +338,10 @@ Wiring& WiringOf(const CellTable& taper)
 }
 
 // Writes the results of the wire in row r; a fault ends the run there, the
-// cells worked out before it written.
-inline void WriteWire(Run& run, const Wiring& wiring, CellTable& taper, int r)
+// cells worked out before it written. Given a result column whose cell alone
+// may have to change, the wire's others are known to hold their results and
+// only that one is written, unless a fault arose.
+inline void WriteWire(Run& run, const Wiring& wiring, CellTable& taper, int r, int onlyColumn = -1)
 {
     const Wiring::Wire& wire = wiring.Wires()[static_cast<size_t>(r)];
     if (wire.tg <= 0) {
@@ -339,6 +350,10 @@ inline void WriteWire(Run& run, const Wiring& wiring, CellTable& taper, int r)
         return;
     }
     const PairResults& results = run.ResultsOf(wire.pair, wiring.Pairs()[wire.pair]);
+    if (onlyColumn >= 0 && !results.fault) {
+        taper.SetCell(onlyColumn, r, results.texts[onlyColumn - kFirstSetColumn]);
+        return;
+    }
     taper.SetCells(kFirstSetColumn, r, std::span(results.texts, static_cast<size_t>(results.count)));
     if (results.fault)
         std::rethrow_exception(results.fault);
@@ -399,11 +414,13 @@ bool CalcTaperLevelsAfterEdit(const CellTable& generators, CellTable& taper, boo
         CalcAllWires(generators, taper, filterCorrection, wiring);
         return false;
     }
-    // Row n of the generator table is TG n.
+    // Row n of the generator table is TG n. A level read by one result
+    // column changes that column alone; a filter factor changes them all.
+    const int onlyColumn = col >= kFirstSetColumn && col < kFirstSetColumn + kResultColumns ? col : -1;
     lastRun.done = false;
     Run run(generators, filterCorrection, wiring.Pairs().size());
     for (const int r : wiring.RowsOf(row))
-        WriteWire(run, wiring, taper, r);
+        WriteWire(run, wiring, taper, r, onlyColumn);
     lastRun = Wiring::CompletedRun{true, generators.Revision(), taper.Revision(), filterCorrection};
     return true;
 }
