@@ -135,7 +135,11 @@ bool ListenSession::CalculateDraggedLevels()
         dragWiring_ = wiring;
     }
     try {
-        CalcTaperLevels(state_.GeneratorTable, dragTaper_, state_.CheckBoxFilterCorr.Checked());
+        // A drag step writes one level: when it is the only change since the
+        // last step, the wires of its TG alone are worked out again.
+        const CellTable::CellChange& step = state_.GeneratorTable.LastChange();
+        CalcTaperLevelsAfterEdit(state_.GeneratorTable, dragTaper_, state_.CheckBoxFilterCorr.Checked(), step.Col,
+                                 step.Row);
         return true;
     } catch (...) {
         // The window's calculation meets the same fault at the release and

@@ -158,6 +158,38 @@ TEST(ListenSession, OutsideADragTheWindowsTaperLevelsAreHeard)
     EXPECT_TRUE(SameVoices(session.PlayedVoices(), asCalculated));
 }
 
+// Step after step of a drag, also one whose level overflows and another
+// TG's, what is heard is what a calculation of all wires from the tables as
+// they stand gives, or the window's taper levels where that calculation fails.
+TEST(ListenSession, EveryDragStepIsHeardAsAFullCalculationGivesIt)
+{
+    Designer designer;
+    ListenSession session(designer.state);
+    session.Start();
+    const auto asCalculatedInFull = [&](int set) {
+        CellTable copy(8, 2, 3, 1);
+        copy.RestoreContents(designer.state.TaperTable.Contents());
+        try {
+            CalcTaperLevels(designer.state.GeneratorTable, copy, designer.state.CheckBoxFilterCorr.Checked());
+        } catch (...) {
+            return designer.Voices(set);
+        }
+        VoiceTable voices;
+        BuildVoiceTable(TaperTableView(copy), set, *RegistrationFromText("888000000"), Tuning::Gear, voices);
+        return voices;
+    };
+    const struct {
+        int tg;
+        const char* level;
+    } steps[] = {{25, "3.5"}, {25, "3.4"}, {25, "1e400"}, {25, "3.3"}, {25, "3.3"}, {13, "40"}, {25, "28"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.tg) + " " + step.level);
+        designer.DragLevel(0, step.tg, step.level);
+        session.FollowTables();
+        EXPECT_TRUE(SameVoices(session.PlayedVoices(), asCalculatedInFull(0)));
+    }
+}
+
 // The set to hear is the window's until another is chosen; A and B switch
 // the voices between it and the comparison set; the registration is heard.
 TEST(ListenSession, HearsTheWindowsSetOrTheChosenOneAndSwitchesToTheComparison)
