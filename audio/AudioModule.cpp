@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -22,17 +23,17 @@ std::filesystem::path ProgramFolder()
 }
 
 struct LoadedModule {
-    CreateAudioDeviceFunction Create = nullptr;
+    void* Entry = nullptr;
     std::string Problem;
 };
 
-LoadedModule Load()
+LoadedModule Load(const char* fileName, const char* symbol)
 {
     const std::filesystem::path folder = ProgramFolder();
     const std::filesystem::path candidates[] = {
-        folder / ZR7_AUDIO_MODULE_FROM_BINDIR / kAudioModuleName,
-        folder / kAudioModuleName,
-        folder.parent_path() / kAudioModuleName,
+        folder / ZR7_AUDIO_MODULE_FROM_BINDIR / fileName,
+        folder / fileName,
+        folder.parent_path() / fileName,
     };
     LoadedModule module;
     for (const std::filesystem::path& candidate : candidates) {
@@ -45,23 +46,28 @@ LoadedModule Load()
             module.Problem = ::dlerror();
             continue;
         }
-        module.Create = reinterpret_cast<CreateAudioDeviceFunction>(::dlsym(handle, kCreateAudioDeviceSymbol));
-        if (module.Create != nullptr)
+        module.Entry = ::dlsym(handle, symbol);
+        if (module.Entry != nullptr)
             return module;
-        module.Problem = candidate.string() + " has no " + kCreateAudioDeviceSymbol;
+        module.Problem = candidate.string() + " has no " + symbol;
     }
     if (module.Problem.empty())
-        module.Problem = std::string(kAudioModuleName) + " not found";
+        module.Problem = std::string(fileName) + " not found";
     return module;
 }
 
 }  // namespace
 
-CreateAudioDeviceFunction LoadAudioModule(std::string& problem)
+void* LoadModuleEntry(const char* fileName, const char* symbol, std::string& problem)
 {
-    static const LoadedModule module = Load();
-    problem = module.Problem;
-    return module.Create;
+    static std::mutex mutex;
+    static std::map<std::string, LoadedModule> modules;
+    const std::lock_guard lock(mutex);
+    auto found = modules.find(fileName);
+    if (found == modules.end())
+        found = modules.emplace(fileName, Load(fileName, symbol)).first;
+    problem = found->second.Problem;
+    return found->second.Entry;
 }
 
 }  // namespace zr7

@@ -1,14 +1,19 @@
-// The audio output's device side through RtAudio, built as the module that
-// AudioOutput loads at the first sound.
+// The audio output's device side, built as the module that AudioOutput
+// loads at the first sound: PulseAudio and ALSA through RtAudio, JACK as a
+// client of the designer's own.
 #include <RtAudio.h>
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioOutput.h"
+#include "audio/rtaudio/JackStream.h"
 
 namespace zr7 {
 
@@ -18,75 +23,114 @@ namespace {
 // below JACK's usual server priority, above everything that is not audio.
 constexpr int kRealTimePriority = 40;
 
-// RtAudio reports a stream's failures through a callback without a user
-// pointer; only one stream plays at a time, and this says that it failed.
-std::atomic<bool> streamFailed{false};
+// The rate PulseAudio and ALSA play at, where the device takes it.
+constexpr unsigned kDefaultRate = 48000;
 
-void ReportStreamError(RtAudioError::Type type, const std::string& text)
-{
-    // An underrun is counted by its status flag; everything else that
-    // reaches here (a write error, a device error) ends the stream.
-    if (type == RtAudioError::WARNING && text.find("underrun") != std::string::npos)
-        return;
-    if (type == RtAudioError::DEBUG_WARNING)
-        return;
-    streamFailed.store(true, std::memory_order_relaxed);
-}
+class RtAudioStream;
+
+// RtAudio reports a stream's failures through a callback without a user
+// pointer; only one of its streams lives at a time, and this is the one.
+std::atomic<RtAudioStream*> reporting{nullptr};
+
+void ReportStreamError(RtAudioError::Type type, const std::string& text);
 
 // ALSA prints every failed probe (no card, no configuration) to stderr;
-// whether a device opened is said by the window instead.
+// whether a device opened, and why not, RtAudio's own reason says.
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-// A stream of mono float samples to PulseAudio or ALSA's default device, or
-// to JACK when chosen, rendered in RtAudio's callback.
-class RtAudioDevice final : public AudioDevice {
+// A stream of mono float samples to PulseAudio or ALSA's default device,
+// rendered in RtAudio's callback.
+class RtAudioStream final : public AudioStream {
 public:
-    RtAudioDevice(const AudioRenderer& renderer, unsigned sampleRate) : renderer_(renderer), sampleRate_(sampleRate)
+    RtAudioStream(const char* name, unsigned rate, const AudioStreamSetup& setup)
+        : name_(name), rate_(rate), setup_(setup)
     {
-        snd_lib_error_set_handler(IgnoreAlsaMessage);
     }
-    ~RtAudioDevice() override { Close(); }
+    ~RtAudioStream() override
+    {
+        RtAudioStream* self = this;
+        reporting.compare_exchange_strong(self, nullptr);
+        if (!audio_)
+            return;
+        try {
+            if (audio_->isStreamRunning())
+                audio_->abortStream();
+        } catch (const std::exception&) {
+            // A stream whose device is gone may fail to stop; it is closed all the same.
+        }
+        try {
+            if (audio_->isStreamOpen())
+                audio_->closeStream();
+        } catch (const std::exception&) {
+        }
+    }
 
-    bool Open(AudioOutputChoice choice) override;
-    void Close() override;
-    bool IsOpen() const override { return audio_ != nullptr; }
-    bool CheckLost() override;
-    const std::string& OutputName() const override { return outputName_; }
-    const std::string& OpenProblem() const override { return openProblem_; }
-    unsigned BufferFrames() const override { return bufferFrames_; }
-    long LatencyFrames() const override;
-    uint64_t Blocks() const override { return blocks_.load(std::memory_order_relaxed); }
-    uint64_t Underflows() const override { return underflows_.load(std::memory_order_relaxed); }
-    bool JackServerRuns() override;
+    static std::unique_ptr<AudioStream> Open(RtAudio::Api api, const char* name, const AudioStreamSetup& setup,
+                                             std::string& problem);
+
+    const char* Name() const override { return name_; }
+    unsigned SampleRate() const override { return rate_; }
+    unsigned BufferFrames() const override { return frames_; }
+    long LatencyFrames() const override
+    {
+        try {
+            return audio_->getStreamLatency();
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+
+    bool Start(std::string& problem) override;
+    void Pause() override;
+    void Resume() override;
+
+    void Failed(const std::string& text)
+    {
+        if (!lost_.exchange(true) && setup_.Lost)
+            setup_.Lost(text);
+    }
 
 private:
     static int Callback(void* output, void* input, unsigned int frames, double streamTime,
                         RtAudioStreamStatus status, void* self);
-    bool OpenApi(RtAudio::Api api, const char* name);
 
-    const AudioRenderer& renderer_;
-    unsigned sampleRate_;
     std::unique_ptr<RtAudio> audio_;
-    std::string outputName_;
-    std::string openProblem_;
-    unsigned bufferFrames_ = 0;
-    std::atomic<uint64_t> blocks_{0};
-    std::atomic<uint64_t> underflows_{0};
+    const char* name_;
+    unsigned rate_;
+    unsigned frames_ = AudioOutput::kBufferFrames;
+    const AudioStreamSetup& setup_;
+    std::atomic<bool> lost_{false};
+    // The callback's thread asks once for real-time scheduling itself:
+    // RtAudio's own request prints its outcome on the terminal.
+    bool scheduled_ = false;
 };
 
-bool RtAudioDevice::Open(AudioOutputChoice choice)
+void ReportStreamError(RtAudioError::Type type, const std::string& text)
 {
-    Close();
-    openProblem_.clear();
-    if (choice == AudioOutputChoice::Jack && OpenApi(RtAudio::UNIX_JACK, "JACK"))
-        return true;
-    const std::string jackProblem = openProblem_;
-    const bool opened = OpenApi(RtAudio::LINUX_PULSE, "PulseAudio") || OpenApi(RtAudio::LINUX_ALSA, "ALSA");
-    openProblem_ = jackProblem;
-    return opened;
+    RtAudioStream* stream = reporting.load();
+    if (stream == nullptr || type == RtAudioError::DEBUG_WARNING)
+        return;
+    // An underrun is counted by its status flag; everything else that
+    // reaches here while the stream plays (a write error, a device error,
+    // which RtAudio reports as warnings too) ends the stream.
+    if (type == RtAudioError::WARNING && text.find("underrun") != std::string::npos)
+        return;
+    stream->Failed(text);
 }
 
-bool RtAudioDevice::OpenApi(RtAudio::Api api, const char* name)
+// The rate of the default device: 48 kHz where it takes it (PulseAudio
+// takes any rate), else its own.
+unsigned DeviceRate(RtAudio& audio, unsigned device)
+{
+    const RtAudio::DeviceInfo info = audio.getDeviceInfo(device);
+    const std::vector<unsigned int>& rates = info.sampleRates;
+    if (rates.empty() || std::find(rates.begin(), rates.end(), kDefaultRate) != rates.end())
+        return kDefaultRate;
+    return info.preferredSampleRate != 0 ? info.preferredSampleRate : rates.back();
+}
+
+std::unique_ptr<AudioStream> RtAudioStream::Open(RtAudio::Api api, const char* name, const AudioStreamSetup& setup,
+                                                 std::string& problem)
 {
     try {
         auto audio = std::make_unique<RtAudio>(api);
@@ -95,102 +139,107 @@ bool RtAudioDevice::OpenApi(RtAudio::Api api, const char* name)
         RtAudio::StreamParameters parameters;
         parameters.deviceId = audio->getDefaultOutputDevice();
         parameters.nChannels = 1;
+        const unsigned rate = DeviceRate(*audio, parameters.deviceId);
         RtAudio::StreamOptions options;
         options.numberOfBuffers = AudioOutput::kQueuedBlocks;
-        // With a queue this short the callback's thread must not wait behind
-        // the window's: real-time scheduling where the system grants it (JACK
-        // gives its own clients that anyway).
-        options.flags = RTAUDIO_SCHEDULE_REALTIME;
-        options.priority = kRealTimePriority;
         options.streamName = "ZR7 Tapering Designer";
         unsigned int frames = AudioOutput::kBufferFrames;
-        streamFailed.store(false, std::memory_order_relaxed);
-        audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, sampleRate_, &frames, &RtAudioDevice::Callback, this,
-                          &options, &ReportStreamError);
-        audio->startStream();
-        bufferFrames_ = frames;
-        outputName_ = name;
-        audio_ = std::move(audio);
+        auto stream = std::make_unique<RtAudioStream>(name, rate, setup);
+        reporting.store(stream.get());
+        audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, &RtAudioStream::Callback,
+                          stream.get(), &options, &ReportStreamError);
+        stream->audio_ = std::move(audio);
+        stream->frames_ = frames;
+        return stream;
+    } catch (const std::exception& error) {
+        problem = error.what();
+        return nullptr;
+    }
+}
+
+bool RtAudioStream::Start(std::string& problem)
+{
+    try {
+        audio_->startStream();
         return true;
     } catch (const std::exception& error) {
-        openProblem_ = std::string(name) + ": " + error.what();
+        problem = error.what();
         return false;
     }
 }
 
-void RtAudioDevice::Close()
+void RtAudioStream::Pause()
 {
-    if (!audio_)
-        return;
     try {
+        // Without waiting for what is queued: a pause follows silence.
         if (audio_->isStreamRunning())
             audio_->abortStream();
-    } catch (const std::exception&) {
-        // A stream whose device is gone may fail to stop; it is closed all the same.
+    } catch (const std::exception& error) {
+        Failed(error.what());
     }
-    try {
-        if (audio_->isStreamOpen())
-            audio_->closeStream();
-    } catch (const std::exception&) {
-    }
-    audio_.reset();
-    outputName_.clear();
-    bufferFrames_ = 0;
 }
 
-bool RtAudioDevice::CheckLost()
-{
-    if (!audio_)
-        return false;
-    if (!streamFailed.load(std::memory_order_relaxed) && audio_->isStreamRunning())
-        return false;
-    Close();
-    return true;
-}
-
-long RtAudioDevice::LatencyFrames() const
+void RtAudioStream::Resume()
 {
     try {
-        return audio_ ? audio_->getStreamLatency() : 0;
-    } catch (const std::exception&) {
-        return 0;
+        if (!audio_->isStreamRunning())
+            audio_->startStream();
+    } catch (const std::exception& error) {
+        Failed(error.what());
     }
 }
 
-bool RtAudioDevice::JackServerRuns()
-{
-    try {
-        RtAudio jack(RtAudio::UNIX_JACK);
-        jack.showWarnings(false);
-        return jack.getDeviceCount() > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-int RtAudioDevice::Callback(void* output, void*, unsigned int frames, double, RtAudioStreamStatus status, void* self)
+int RtAudioStream::Callback(void* output, void*, unsigned int frames, double, RtAudioStreamStatus status, void* self)
 {
     auto* out = static_cast<float*>(output);
-    auto* device = static_cast<RtAudioDevice*>(self);
-    if (streamFailed.load(std::memory_order_relaxed)) {
+    auto& stream = *static_cast<RtAudioStream*>(self);
+    if (stream.lost_.load(std::memory_order_relaxed)) {
         // The device is gone: silence, and the stream stops rather than
         // calling again and again.
         std::memset(out, 0, sizeof(float) * frames);
         return 2;
     }
+    if (!stream.scheduled_) {
+        // With a queue this short the callback's thread must not wait
+        // behind the window's: real-time scheduling where the system grants
+        // it. Once, at the first block.
+        stream.scheduled_ = true;
+        sched_param parameter{};
+        parameter.sched_priority = kRealTimePriority;
+        const bool granted = pthread_setschedparam(pthread_self(), SCHED_RR, &parameter) == 0;
+        stream.setup_.Counters->RealTime.store(granted ? 1 : 0, std::memory_order_relaxed);
+    }
     if ((status & RTAUDIO_OUTPUT_UNDERFLOW) != 0)
-        device->underflows_.fetch_add(1, std::memory_order_relaxed);
-    device->renderer_(out, static_cast<int>(frames));
-    device->blocks_.fetch_add(1, std::memory_order_relaxed);
+        stream.setup_.Counters->Underflows.fetch_add(1, std::memory_order_relaxed);
+    (*stream.setup_.Renderer)(out, static_cast<int>(frames));
+    stream.setup_.Counters->Blocks.fetch_add(1, std::memory_order_relaxed);
     return 0;
 }
+
+class Device final : public AudioDevice {
+public:
+    Device() { snd_lib_error_set_handler(IgnoreAlsaMessage); }
+
+    std::unique_ptr<AudioStream> Open(AudioApi api, const AudioStreamSetup& setup, std::string& problem) override
+    {
+        switch (api) {
+        case AudioApi::Jack:
+            return OpenJackStream(setup, problem);
+        case AudioApi::PulseAudio:
+            return RtAudioStream::Open(RtAudio::LINUX_PULSE, "PulseAudio", setup, problem);
+        case AudioApi::Alsa:
+            return RtAudioStream::Open(RtAudio::LINUX_ALSA, "ALSA", setup, problem);
+        }
+        return nullptr;
+    }
+    bool JackServerRuns() override { return zr7::JackServerRuns(); }
+};
 
 }  // namespace
 
 }  // namespace zr7
 
-extern "C" __attribute__((visibility("default"))) zr7::AudioDevice* zr7_create_audio_device(
-    const zr7::AudioRenderer* renderer, unsigned sampleRate)
+extern "C" __attribute__((visibility("default"))) zr7::AudioDevice* zr7_create_audio_device()
 {
-    return new zr7::RtAudioDevice(*renderer, sampleRate);
+    return new zr7::Device();
 }
