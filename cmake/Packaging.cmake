@@ -81,15 +81,17 @@ zr7_install_program(zr7-taper)
 install(FILES ${zr7_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(ZR7_BUILD_UI)
   zr7_install_program(zr7-tapering-designer)
-  # The audio output's device module, which the designer loads at its first
-  # sound from this folder.
-  install(TARGETS zr7_audio_rtaudio LIBRARY DESTINATION ${zr7_audio_module_dir})
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${zr7_audio_module_dir}/$<TARGET_FILE_NAME:zr7_audio_rtaudio>\"
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+  # The device modules of the audio output and the MIDI input, which the
+  # designer loads from this folder when it first needs them.
+  foreach(module zr7_audio_rtaudio zr7_midi)
+    install(TARGETS ${module} LIBRARY DESTINATION ${zr7_audio_module_dir})
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${zr7_audio_module_dir}/$<TARGET_FILE_NAME:${module}>\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+  endforeach()
   install(FILES desktop/${ZR7_APPLICATION_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   configure_file(desktop/${ZR7_APPLICATION_ID}.metainfo.xml.in ${ZR7_APPLICATION_ID}.metainfo.xml @ONLY)

@@ -10,14 +10,14 @@ set -euo pipefail
 
 choice=${1:-all}
 
-# Building, packaging and running. librtaudio-dev takes either JACK's
-# libjack-dev or JACK2's: asked alone, apt may choose the first, which
-# removes jackd2, so JACK2's is named beside it.
+# Building, packaging and running. librtaudio-dev and librtmidi-dev take
+# either JACK's libjack-dev or JACK2's: asked alone, apt may choose the
+# first, which removes jackd2, so JACK2's is named beside them.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libsndfile1-dev libfftw3-dev
-    librtaudio-dev libasound2-dev libjack-jackd2-dev
+    librtaudio-dev librtmidi-dev libasound2-dev libjack-jackd2-dev
     help2man librsvg2-bin dpkg-dev file
     fonts-wine
 )

@@ -113,6 +113,15 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Ends it at once, as a crash would, without a chance to clean up.
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     bool Running()
     {
         return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;

@@ -90,10 +90,13 @@ for size in 16 22 24 32 48 64 128 256; do
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "no $size px icon: $(file "$icon")"
 done
 
-# The audio module lies once in a private folder, not where ldconfig looks.
-modules=$(cd "$root" && find . -name zr7-audio-rtaudio.so)
-[ "$(printf '%s\n' "$modules" | grep -c .)" = 1 ] || fail "the package holds the audio module ${modules:-not} once"
-case "$(dirname "$(dirname "$modules")")" in ./lib | ./usr/lib) fail "the audio module lies where ldconfig looks" ;; esac
+# The audio and MIDI modules lie once each in a private folder, not where
+# ldconfig looks.
+for module in zr7-audio-rtaudio.so zr7-midi.so; do
+    modules=$(cd "$root" && find . -name "$module")
+    [ "$(printf '%s\n' "$modules" | grep -c .)" = 1 ] || fail "the package holds $module ${modules:-not} once"
+    case "$(dirname "$(dirname "$modules")")" in ./lib | ./usr/lib) fail "$module lies where ldconfig looks" ;; esac
+done
 
 # The licence is the same wherever it is named.
 # The stand-alone licence paragraph, its lines unindented.
