@@ -93,8 +93,10 @@ public:
 private:
     static int Callback(void* output, void* input, unsigned int frames, double streamTime,
                         RtAudioStreamStatus status, void* self);
+    void OpenStream();
 
     std::unique_ptr<RtAudio> audio_;
+    unsigned device_ = 0;
     const char* name_;
     unsigned rate_;
     unsigned frames_ = AudioOutput::kBufferFrames;
@@ -136,25 +138,31 @@ std::unique_ptr<AudioStream> RtAudioStream::Open(RtAudio::Api api, const char* n
         auto audio = std::make_unique<RtAudio>(api);
         audio->showWarnings(false);
         // Without a device the default one is 0, which openStream refuses.
-        RtAudio::StreamParameters parameters;
-        parameters.deviceId = audio->getDefaultOutputDevice();
-        parameters.nChannels = 1;
-        const unsigned rate = DeviceRate(*audio, parameters.deviceId);
-        RtAudio::StreamOptions options;
-        options.numberOfBuffers = AudioOutput::kQueuedBlocks;
-        options.streamName = "ZR7 Tapering Designer";
-        unsigned int frames = AudioOutput::kBufferFrames;
-        auto stream = std::make_unique<RtAudioStream>(name, rate, setup);
-        reporting.store(stream.get());
-        audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, &RtAudioStream::Callback,
-                          stream.get(), &options, &ReportStreamError);
+        const unsigned device = audio->getDefaultOutputDevice();
+        auto stream = std::make_unique<RtAudioStream>(name, DeviceRate(*audio, device), setup);
         stream->audio_ = std::move(audio);
-        stream->frames_ = frames;
+        stream->device_ = device;
+        stream->OpenStream();
         return stream;
     } catch (const std::exception& error) {
         problem = error.what();
         return nullptr;
     }
+}
+
+void RtAudioStream::OpenStream()
+{
+    RtAudio::StreamParameters parameters;
+    parameters.deviceId = device_;
+    parameters.nChannels = 1;
+    RtAudio::StreamOptions options;
+    options.numberOfBuffers = AudioOutput::kQueuedBlocks;
+    options.streamName = "ZR7 Tapering Designer";
+    unsigned int frames = AudioOutput::kBufferFrames;
+    reporting.store(this);
+    audio_->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate_, &frames, &RtAudioStream::Callback, this,
+                       &options, &ReportStreamError);
+    frames_ = frames;
 }
 
 bool RtAudioStream::Start(std::string& problem)
@@ -168,12 +176,17 @@ bool RtAudioStream::Start(std::string& problem)
     }
 }
 
+// Closed while paused: a stream kept open but stopped keeps the server
+// serving it (PulseAudio wakes some 150 times a second for it, and its
+// client thread here now and then), and opening it again takes a few
+// milliseconds, well within what the output queues anyway.
 void RtAudioStream::Pause()
 {
     try {
-        // Without waiting for what is queued: a pause follows silence.
         if (audio_->isStreamRunning())
             audio_->abortStream();
+        if (audio_->isStreamOpen())
+            audio_->closeStream();
     } catch (const std::exception& error) {
         Failed(error.what());
     }
@@ -182,6 +195,10 @@ void RtAudioStream::Pause()
 void RtAudioStream::Resume()
 {
     try {
+        if (!audio_->isStreamOpen()) {
+            scheduled_ = false;
+            OpenStream();
+        }
         if (!audio_->isStreamRunning())
             audio_->startStream();
     } catch (const std::exception& error) {
