@@ -167,6 +167,7 @@ void BM_FirstKeyOpensTheOutput(benchmark::State& bench)
             bench.SkipWithError("the output did not open");
         d.MouseOnKey(QEvent::MouseButtonRelease, 24);
         d.Page().Output().Close();
+        d.Page().Output().WaitUntilSettled();
         bench.ResumeTiming();
     }
 }
@@ -223,7 +224,7 @@ void BM_KeyToFirstSample(benchmark::State& bench)
     d.MouseOnKey(QEvent::MouseButtonPress, 24);  // opens the output
     d.MouseOnKey(QEvent::MouseButtonRelease, 24);
     Listener listener;
-    if (testing::RunToEnd({"jack_connect", "ZR7 Tapering Designer:outport 0", "zr7listener:inport 0"},
+    if (testing::RunToEnd({"jack_connect", "zr7-tapering-designer:out_left", "zr7listener:inport 0"},
                           "/dev/null") != 0) {
         bench.SkipWithError("jack_connect failed");
         return;

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@ namespace zr7::testing {
 class JackTestClient {
 public:
     using Message = std::vector<unsigned char>;
+    static constexpr float kWhisper = 1e-4f;
 
     JackTestClient(const char* name, int audioInputs)
     {
@@ -117,6 +120,52 @@ public:
     }
     uint64_t RecordedFrom() const { return recordedFrom_.load(); }
 
+    // From now on, the moment the first sample on input 0 above a whisper
+    // (-80 dB: a released key leaves rounding noise far below) reaches this
+    // client's process cycle.
+    void Listen()
+    {
+        heardAt_.store(0);
+        listening_.store(true);
+    }
+    std::optional<std::chrono::steady_clock::time_point> Heard() const
+    {
+        const uint64_t at = heardAt_.load();
+        if (at == 0)
+            return std::nullopt;
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(heardWhen_.load()));
+    }
+
+    // Sends the messages at the first frame of the next cycle and waits up
+    // to a second for the first sample on input 0 above a whisper: the
+    // frames from the one to the other, or nothing.
+    std::optional<uint64_t> SendAndHear(std::vector<Message> messages)
+    {
+        Listen();
+        const uint64_t sent = Send(std::move(messages));
+        const bool heard = sent != 0 && WaitFor([&] { return heardAt_.load() != 0; }, std::chrono::milliseconds(1000));
+        listening_.store(false);
+        return heard ? std::optional<uint64_t>(heardAt_.load() - sent) : std::nullopt;
+    }
+
+    // Sends the messages of the pattern one after another, over and over,
+    // at the rate given, spread over each cycle, until StopStreaming; the
+    // number sent.
+    void StartStreaming(std::vector<Message> pattern, double perSecond)
+    {
+        StopStreaming();
+        pattern_ = std::move(pattern);
+        perCycle_ = perSecond * Period() / Rate();
+        streamed_.store(0);
+        streaming_.store(true);
+    }
+    uint64_t StopStreaming()
+    {
+        streaming_.store(false);
+        WaitCycles(2);
+        return streamed_.load();
+    }
+
     void WaitCycles(int cycles)
     {
         const uint64_t from = cycles_.load();
@@ -147,6 +196,27 @@ private:
                 jack_midi_event_write(midi, 0, message.data(), message.size());
             client.sentAt_.store(now);
             client.sending_.store(false);
+        }
+        if (client.streaming_.load() && !client.pattern_.empty()) {
+            client.owed_ += client.perCycle_;
+            const auto count = static_cast<jack_nframes_t>(client.owed_);
+            client.owed_ -= count;
+            for (jack_nframes_t i = 0; i < count; ++i) {
+                const Message& message = client.pattern_[client.next_++ % client.pattern_.size()];
+                jack_midi_event_write(midi, i * frames / count, message.data(), message.size());
+            }
+            client.streamed_.fetch_add(count);
+        }
+        if (client.listening_.load() && client.heardAt_.load() == 0 && !client.inputs_.empty()) {
+            const auto* in = static_cast<const float*>(jack_port_get_buffer(client.inputs_[0], frames));
+            for (jack_nframes_t i = 0; i < frames; ++i) {
+                if (std::abs(in[i]) > kWhisper) {
+                    client.heardWhen_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+                    client.heardAt_.store(now + i);
+                    client.listening_.store(false);
+                    break;
+                }
+            }
         }
         if (client.recording_.load()) {
             if (client.recorded_ == 0)
@@ -180,6 +250,16 @@ private:
     std::atomic<bool> recording_{false};
     std::atomic<uint64_t> recordedFrom_{0};
     std::atomic<uint64_t> cycles_{0};
+    std::atomic<bool> listening_{false};
+    std::atomic<uint64_t> heardAt_{0};
+    std::atomic<std::chrono::steady_clock::rep> heardWhen_{0};
+    std::vector<Message> pattern_;
+    double perCycle_ = 0;
+    std::atomic<bool> streaming_{false};
+    std::atomic<uint64_t> streamed_{0};
+    // The process thread's own.
+    double owed_ = 0;
+    size_t next_ = 0;
 };
 
 }  // namespace zr7::testing

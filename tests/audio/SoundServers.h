@@ -113,6 +113,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Ends it at once, as a crash would, without a chance to clean up.
     void Kill()
     {
@@ -214,6 +215,7 @@ public:
     bool Ready() const { return ready_; }
     std::string Log() const { return ReadFile(folder_ / "pulseaudio.log"); }
     const PrivateFolder& Folder() const { return folder_; }
+    pid_t Pid() const { return daemon_.Pid(); }
     void Stop() { daemon_.Stop(); }
 
 private:

@@ -1,0 +1,438 @@
+// What a player waits for at the audio output and the MIDI input, and what
+// they cost while nobody plays, with real servers started here: JACK with
+// its dummy driver at 48 kHz and 256 frames (real-time, as JACK users run
+// it), which keeps real time, and PulseAudio with a null sink. The sound is
+// the sample working folder's taper, as the "Listen" page plays it.
+//
+//   BM_MidiNoteToFirstSample        a note on sent by another JACK client
+//                                   until the first sample of the note on
+//                                   out_left, in frames, told apart in that
+//                                   client's process cycle
+//   BM_MidiStreamWhileAChordSounds  10,000 MIDI events a second for 10 s
+//                                   while a chord sounds (argument 1), or
+//                                   the chord alone (0): JACK's xruns, the
+//                                   graph's DSP load, commands the window
+//                                   took and dropped
+//   BM_FirstKeyAfterIdle            a key after the output idled until its
+//                                   first sample reaches PulseAudio's null
+//                                   sink's monitor (at most one recorded
+//                                   block late) or another JACK client:
+//                                   PulseAudio paused and resumed (0),
+//                                   closed and opened again (1), JACK paused
+//                                   and resumed (2); rendered_ms: until its
+//                                   first block was rendered
+//   BM_IdleCost                     5 s without sound: wake-ups a second and
+//                                   CPU of this process's threads but the
+//                                   one measuring (and of PulseAudio)
+//                                   with PulseAudio playing silence (0),
+//                                   paused (1), closed (2), JACK paused (3)
+//                                   and JACK playing silence (4)
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <pulse/simple.h>
+#include <unistd.h>
+
+#include "audio/AudioOutput.h"
+#include "audio/JackTestClient.h"
+#include "audio/MidiInput.h"
+#include "audio/SampleTaper.h"
+#include "audio/SoundServers.h"
+#include "sound/ListenSession.h"
+
+namespace {
+
+using namespace zr7;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
+
+testing::JackServer& Jack()
+{
+    static testing::JackServer server(48000, true);
+    if (!server.Ready()) {
+        fprintf(stderr, "jackd did not start:\n%s\n", server.Log().c_str());
+        std::abort();
+    }
+    return server;
+}
+
+testing::PulseServer& Pulse()
+{
+    static testing::PulseServer server;
+    if (!server.Ready()) {
+        fprintf(stderr, "pulseaudio did not start:\n%s\n", server.Log().c_str());
+        std::abort();
+    }
+    return server;
+}
+
+// The designer's sound side: the sample taper's session, the output told
+// the server's rate, and the MIDI input holding the live sound's realtime
+// keys. The renderer notes when it first renders a sample above a whisper
+// after Arm.
+class Designer {
+public:
+    Designer()
+    {
+        Jack();
+        Pulse();
+        testing::LoadSampleTaper(state_);
+        session_.Start();
+    }
+
+    AudioOutput& Output() { return output_; }
+    MidiInput& Midi() { return midi_; }
+    ListenSession& Session() { return session_; }
+
+    void Arm() { rendered_.store(0); }
+    std::optional<Clock::time_point> Rendered() const
+    {
+        const Clock::rep at = rendered_.load();
+        return at == 0 ? std::nullopt : std::optional(Clock::time_point(Clock::duration(at)));
+    }
+
+    bool OpenMidi()
+    {
+        midi_.Open(MidiSystem::Jack);
+        midi_.WaitUntilSettled();
+        return midi_.TakeStatus().Now == MidiInput::State::Open;
+    }
+
+private:
+    void Render(float* out, int frames)
+    {
+        session_.Sound().Render(out, frames);
+        if (rendered_.load(std::memory_order_relaxed) == 0) {
+            for (int i = 0; i < frames; ++i) {
+                if (std::abs(out[i]) > testing::JackTestClient::kWhisper) {
+                    rendered_.store(Clock::now().time_since_epoch().count());
+                    break;
+                }
+            }
+        }
+    }
+
+    DesignerState state_;
+    ListenSession session_{state_};
+    std::atomic<Clock::rep> rendered_{1};
+    AudioOutput output_{[this](float* out, int frames) { Render(out, frames); },
+                        [this](unsigned rate, std::string&) {
+                            return session_.Sound().SetSampleRate(static_cast<int>(rate));
+                        }};
+    MidiInput midi_{session_.Sound().RealtimeKeys()};
+};
+
+// A recording of PulseAudio's null sink's monitor in blocks of 256 frames,
+// which notes when a block that holds a sample above a whisper arrives
+// after Listen: an upper bound of when that sample played, late by at most
+// the recording's own block.
+class MonitorListener {
+public:
+    MonitorListener()
+    {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
+        pa_buffer_attr attributes{};
+        attributes.maxlength = static_cast<uint32_t>(-1);
+        attributes.fragsize = kBlock * sizeof(float);
+        const std::string monitor = std::string(testing::PulseServer::kSink) + ".monitor";
+        int error = 0;
+        record_ = pa_simple_new(nullptr, "zr7-bench", PA_STREAM_RECORD, monitor.c_str(), "monitor", &spec, nullptr,
+                                &attributes, &error);
+        if (record_ != nullptr)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~MonitorListener()
+    {
+        quit_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+        if (record_ != nullptr)
+            pa_simple_free(record_);
+    }
+    bool Ready() const { return record_ != nullptr; }
+    void Listen() { heard_.store(0); listening_.store(true); }
+    std::optional<Clock::time_point> Heard() const
+    {
+        const Clock::rep at = heard_.load();
+        return at == 0 ? std::nullopt : std::optional(Clock::time_point(Clock::duration(at)));
+    }
+
+private:
+    static constexpr size_t kBlock = 256;
+
+    void Run()
+    {
+        float block[kBlock];
+        while (!quit_.load()) {
+            int error = 0;
+            if (pa_simple_read(record_, block, sizeof block, &error) < 0)
+                return;
+            if (!listening_.load())
+                continue;
+            for (const float sample : block) {
+                if (std::abs(sample) > testing::JackTestClient::kWhisper) {
+                    heard_.store(Clock::now().time_since_epoch().count());
+                    listening_.store(false);
+                    break;
+                }
+            }
+        }
+    }
+
+    pa_simple* record_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> listening_{false};
+    std::atomic<Clock::rep> heard_{0};
+};
+
+void Fail(benchmark::State& bench, const std::string& why)
+{
+    bench.SkipWithError(why.c_str());
+}
+
+// A JACK client of the benchmark's own that plays the designer's MIDI
+// input and listens to its left port.
+bool Connect(testing::JackTestClient& keyboard, Designer& designer)
+{
+    designer.Midi().Connect(keyboard.MidiOut());
+    designer.Midi().WaitUntilSettled();
+    return keyboard.Connect(kLeftPort, keyboard.AudioIn(0)) && designer.Midi().TakeStatus().Connected.size() == 1;
+}
+
+void BM_MidiNoteToFirstSample(benchmark::State& bench)
+{
+    Designer designer;
+    if (!designer.Output().Open(AudioOutputChoice::Jack) || !designer.OpenMidi())
+        return Fail(bench, "JACK did not open");
+    testing::JackTestClient keyboard("zr7-bench-keyboard", 1);
+    if (!Connect(keyboard, designer))
+        return Fail(bench, "the keyboard did not connect");
+    const double period = keyboard.Period();
+    double worst = 0;
+    for (auto _ : bench) {
+        const std::optional<uint64_t> frames = keyboard.SendAndHear({{0x90, 60, 100}});
+        if (!frames)
+            return Fail(bench, "the note was not heard");
+        bench.SetIterationTime(static_cast<double>(*frames) / keyboard.Rate());
+        worst = std::max(worst, static_cast<double>(*frames));
+        keyboard.Send({{0x80, 60, 0}});
+        keyboard.WaitCycles(8);  // past the release
+    }
+    bench.counters["worst_frames"] = worst;
+    bench.counters["period_frames"] = period;
+    bench.counters["worst_ms"] = worst * 1e3 / keyboard.Rate();
+}
+
+// The graph's DSP load, sampled every 100 ms while the condition holds.
+double MeanLoad(testing::JackTestClient& client, Clock::duration length)
+{
+    double sum = 0;
+    int samples = 0;
+    for (const Clock::time_point end = Clock::now() + length; Clock::now() < end; ++samples) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sum += jack_cpu_load(client.Client());
+    }
+    return samples > 0 ? sum / samples : 0;
+}
+
+void BM_MidiStreamWhileAChordSounds(benchmark::State& bench)
+{
+    const bool streaming = bench.range(0) != 0;
+    Designer designer;
+    if (!designer.Output().Open(AudioOutputChoice::Jack) || !designer.OpenMidi())
+        return Fail(bench, "JACK did not open");
+    testing::JackTestClient keyboard("zr7-bench-keyboard", 1);
+    if (!Connect(keyboard, designer))
+        return Fail(bench, "the keyboard did not connect");
+    keyboard.Send({{0x90, 48, 100}, {0x90, 52, 100}, {0x90, 55, 100}});  // C3, E3, G3
+    // What a busy controller sends: a key struck again and again, the
+    // volume and a drawbar moved, the modulation wheel, clock, active
+    // sensing and a sysex, none of which may cost the audio a block.
+    const std::vector<testing::JackTestClient::Message> pattern = {
+        {0x90, 96, 100}, {0xB0, 7, 100}, {0xF8}, {0x80, 96, 0}, {0xB0, 72, 20},
+        {0xB0, 1, 64},   {0xFE},         {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+    };
+    for (auto _ : bench) {
+        const uint64_t underflows = designer.Output().Underflows();
+        const uint64_t blocks = designer.Output().Blocks();
+        const uint64_t dropped = designer.Midi().Dropped();
+        if (streaming)
+            keyboard.StartStreaming(pattern, 10000);
+        // The window's side: it takes the commands when woken, as its
+        // event loop would.
+        uint64_t taken = 0;
+        std::atomic<bool> done{false};
+        std::thread window([&] {
+            MidiCommand batch[256];
+            while (!done.load()) {
+                pollfd watched{designer.Midi().EventsFd(), POLLIN, 0};
+                if (::poll(&watched, 1, 50) > 0)
+                    for (size_t count; (count = designer.Midi().TakeEvents(batch, 256)) > 0;)
+                        taken += count;
+            }
+        });
+        const double load = MeanLoad(keyboard, std::chrono::seconds(10));
+        const uint64_t sent = streaming ? keyboard.StopStreaming() : 0;
+        done.store(true);
+        window.join();
+        bench.counters["events_sent"] = static_cast<double>(sent);
+        bench.counters["commands_taken"] = static_cast<double>(taken);
+        bench.counters["dropped"] = static_cast<double>(designer.Midi().Dropped() - dropped);
+        bench.counters["blocks"] = static_cast<double>(designer.Output().Blocks() - blocks);
+        bench.counters["xruns"] = static_cast<double>(designer.Output().Underflows() - underflows);
+        bench.counters["dsp_load_percent"] = load;
+    }
+}
+
+enum IdleWay { kPulsePaused, kPulseClosed, kJackPaused };
+
+void BM_FirstKeyAfterIdle(benchmark::State& bench)
+{
+    const auto way = static_cast<IdleWay>(bench.range(0));
+    const AudioOutputChoice choice = way == kJackPaused ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
+    Designer designer;
+    if (!designer.Output().Open(choice))
+        return Fail(bench, "the output did not open");
+    std::unique_ptr<testing::JackTestClient> jackListener;
+    std::unique_ptr<MonitorListener> monitor;
+    if (way == kJackPaused) {
+        jackListener = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
+        if (!jackListener->Connect(kLeftPort, jackListener->AudioIn(0)))
+            return Fail(bench, "the listener did not connect");
+    } else {
+        monitor = std::make_unique<MonitorListener>();
+        if (!monitor->Ready())
+            return Fail(bench, "the monitor did not open");
+    }
+    double worst = 0;
+    double rendered = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        if (way == kPulseClosed)
+            designer.Output().Close();
+        else
+            designer.Output().Pause();
+        designer.Output().WaitUntilSettled();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        designer.Arm();
+        if (jackListener)
+            jackListener->Listen();
+        else
+            monitor->Listen();
+        bench.ResumeTiming();
+
+        // The key as the window plays it: held, then the output asked for.
+        const Clock::time_point pressed = Clock::now();
+        designer.Session().PressKey(24);
+        designer.Output().Start(choice);
+        const auto heard = [&] { return jackListener ? jackListener->Heard() : monitor->Heard(); };
+        while (!heard() && Clock::now() - pressed < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (!heard() || !designer.Rendered())
+            return Fail(bench, "the key was not heard");
+        const double seconds = std::chrono::duration<double>(*heard() - pressed).count();
+        bench.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        rendered += std::chrono::duration<double>(*designer.Rendered() - pressed).count();
+        bench.PauseTiming();
+        designer.Session().ReleaseKey(24);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bench.ResumeTiming();
+    }
+    bench.counters["worst_ms"] = worst * 1e3;
+    bench.counters["rendered_ms"] = rendered * 1e3 / static_cast<double>(bench.iterations());
+}
+
+// Context switches (each a wake-up of a thread that slept or was put
+// aside) and CPU nanoseconds of every thread of a process.
+struct ProcessCost {
+    double Switches = 0;
+    double CpuNanoseconds = 0;
+};
+
+// The threads of a process but the one given, which measures.
+ProcessCost CostOf(pid_t pid, pid_t measuring = 0)
+{
+    ProcessCost cost;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        if (task.path().filename() == std::to_string(measuring))
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                cost.Switches += std::stod(line.substr(line.find(':') + 1));
+        }
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0;
+        if (schedstat >> running)
+            cost.CpuNanoseconds += running;
+    }
+    return cost;
+}
+
+enum IdleState { kPulsePlaying, kPulseIdlePaused, kPulseIdleClosed, kJackIdlePaused, kJackPlaying };
+
+void BM_IdleCost(benchmark::State& bench)
+{
+    const auto idle = static_cast<IdleState>(bench.range(0));
+    const bool onJack = idle == kJackIdlePaused || idle == kJackPlaying;
+    Designer designer;
+    if (!designer.Output().Open(onJack ? AudioOutputChoice::Jack : AudioOutputChoice::Default))
+        return Fail(bench, "the output did not open");
+    if (idle == kPulseIdlePaused || idle == kJackIdlePaused)
+        designer.Output().Pause();
+    if (idle == kPulseIdleClosed)
+        designer.Output().Close();
+    designer.Output().WaitUntilSettled();
+    constexpr double kSeconds = 5;
+    for (auto _ : bench) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const ProcessCost ours = CostOf(::getpid(), ::gettid());
+        const ProcessCost pulse = CostOf(Pulse().Pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        const ProcessCost oursAfter = CostOf(::getpid(), ::gettid());
+        const ProcessCost pulseAfter = CostOf(Pulse().Pid());
+        bench.counters["wakeups_per_s"] = (oursAfter.Switches - ours.Switches) / kSeconds;
+        bench.counters["cpu_percent"] = (oursAfter.CpuNanoseconds - ours.CpuNanoseconds) / (kSeconds * 1e7);
+        bench.counters["pulse_wakeups_per_s"] = (pulseAfter.Switches - pulse.Switches) / kSeconds;
+        bench.counters["pulse_cpu_percent"] = (pulseAfter.CpuNanoseconds - pulse.CpuNanoseconds) / (kSeconds * 1e7);
+    }
+}
+
+BENCHMARK(BM_MidiNoteToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_MidiStreamWhileAChordSounds)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FirstKeyAfterIdle)
+    ->Arg(kPulsePaused)
+    ->Arg(kPulseClosed)
+    ->Arg(kJackPaused)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_IdleCost)
+    ->Arg(kPulsePlaying)
+    ->Arg(kPulseIdlePaused)
+    ->Arg(kPulseIdleClosed)
+    ->Arg(kJackIdlePaused)
+    ->Arg(kJackPlaying)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
