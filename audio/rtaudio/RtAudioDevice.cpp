@@ -52,6 +52,7 @@ public:
         reporting.compare_exchange_strong(self, nullptr);
         if (!audio_)
             return;
+        stopping_.store(true);
         try {
             if (audio_->isStreamRunning())
                 audio_->abortStream();
@@ -71,10 +72,12 @@ public:
     const char* Name() const override { return name_; }
     unsigned SampleRate() const override { return rate_; }
     unsigned BufferFrames() const override { return frames_; }
+    // Nothing while paused: RtAudio reports a question to a closed stream
+    // as an error of the stream.
     long LatencyFrames() const override
     {
         try {
-            return audio_->getStreamLatency();
+            return audio_->isStreamOpen() ? audio_->getStreamLatency() : 0;
         } catch (const std::exception&) {
             return 0;
         }
@@ -89,6 +92,9 @@ public:
         if (!lost_.exchange(true) && setup_.Lost)
             setup_.Lost(text);
     }
+    // What RtAudio reports while the stream is being stopped here (a write
+    // cut short by the flush) is no failure of the device.
+    bool Stopping() const { return stopping_.load(); }
 
 private:
     static int Callback(void* output, void* input, unsigned int frames, double streamTime,
@@ -102,6 +108,7 @@ private:
     unsigned frames_ = AudioOutput::kBufferFrames;
     const AudioStreamSetup& setup_;
     std::atomic<bool> lost_{false};
+    std::atomic<bool> stopping_{false};
     // The callback's thread asks once for real-time scheduling itself:
     // RtAudio's own request prints its outcome on the terminal.
     bool scheduled_ = false;
@@ -110,7 +117,7 @@ private:
 void ReportStreamError(RtAudioError::Type type, const std::string& text)
 {
     RtAudioStream* stream = reporting.load();
-    if (stream == nullptr || type == RtAudioError::DEBUG_WARNING)
+    if (stream == nullptr || type == RtAudioError::DEBUG_WARNING || stream->Stopping())
         return;
     // An underrun is counted by its status flag; everything else that
     // reaches here while the stream plays (a write error, a device error,
@@ -182,14 +189,16 @@ bool RtAudioStream::Start(std::string& problem)
 // milliseconds, well within what the output queues anyway.
 void RtAudioStream::Pause()
 {
+    stopping_.store(true);
     try {
         if (audio_->isStreamRunning())
             audio_->abortStream();
         if (audio_->isStreamOpen())
             audio_->closeStream();
-    } catch (const std::exception& error) {
-        Failed(error.what());
+    } catch (const std::exception&) {
+        // Closed all the same; opening it again tells whether the device is there.
     }
+    stopping_.store(false);
 }
 
 void RtAudioStream::Resume()
