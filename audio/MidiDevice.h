@@ -29,6 +29,8 @@ public:
     // system's that is not the real-time one. Notes from it will never be
     // released by it.
     virtual void SourceLost(const std::string& source, bool asked) = 0;
+    // A source was connected to the port, by anyone; on the same thread.
+    virtual void SourceConnected(const std::string& source) = 0;
     // The MIDI system itself went away (the JACK server shut down).
     virtual void SystemLost(const std::string& reason) = 0;
     // The MIDI library's own messages, which it would print on the terminal.

@@ -45,8 +45,10 @@ void MidiInput::Connect(const std::string& source)
 {
     tasks_.Post([this, source] {
         std::string problem;
-        if (device_ && !device_->Connect(source, problem))
+        if (device_) {
+            device_->Connect(source, problem);
             Changed([&](Status& status) { status.Problem = problem; });
+        }
         ListNow();
     });
 }
@@ -55,8 +57,10 @@ void MidiInput::Disconnect(const std::string& source)
 {
     tasks_.Post([this, source] {
         std::string problem;
-        if (device_ && !device_->Disconnect(source, problem))
+        if (device_) {
+            device_->Disconnect(source, problem);
             Changed([&](Status& status) { status.Problem = problem; });
+        }
         ListNow();
     });
 }
@@ -182,6 +186,11 @@ void MidiInput::Receiver::SourceLost(const std::string& source, bool asked)
     keys_.ReleaseAll();
     if (!asked)
         input_.Changed([&](Status& status) { status.LostSources.push_back(source); });
+    input_.Refresh();
+}
+
+void MidiInput::Receiver::SourceConnected(const std::string&)
+{
     input_.Refresh();
 }
 

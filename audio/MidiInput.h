@@ -46,10 +46,12 @@ public:
         // The port's full name while it is open.
         std::string PortName;
         // Why there is no MIDI input: "No MIDI input: no JACK server runs …";
-        // or why the last connection asked for failed.
+        // or why the last connection or disconnection asked for failed
+        // (empty when it was made).
         std::string Problem;
         // The system's MIDI outputs that can be connected to the port, and
-        // those connected now, as of the last open, connection or refresh.
+        // those connected now, as of the last open, connection made or lost
+        // (by anyone) or refresh.
         std::vector<std::string> Sources;
         std::vector<std::string> Connected;
         // Sources that went away since the last TakeStatus without being
@@ -99,6 +101,7 @@ private:
         Receiver(MidiInput& input, HeldKeys& keys) : input_(input), keys_(keys) {}
         void Receive(const unsigned char* bytes, size_t size) override;
         void SourceLost(const std::string& source, bool asked) override;
+        void SourceConnected(const std::string& source) override;
         void SystemLost(const std::string& reason) override;
         void Message(const std::string& message) override;
 

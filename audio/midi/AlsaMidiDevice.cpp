@@ -220,7 +220,7 @@ bool AlsaMidiDevice::Subscribe(const std::string& source, bool connect, std::str
 
 // The watching thread: a subscription to the port taken away (by its
 // client's end, its port's removal or a disconnection anywhere) is a source
-// lost.
+// lost; one made, a source connected.
 void AlsaMidiDevice::Watch()
 {
     const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
@@ -235,8 +235,11 @@ void AlsaMidiDevice::Watch()
         const std::lock_guard lock(seqMutex_);
         snd_seq_event_t* event = nullptr;
         while (snd_seq_event_input(seq_, &event) >= 0 && event != nullptr) {
-            if (event->type == SND_SEQ_EVENT_PORT_UNSUBSCRIBED && event->data.connect.dest.client == own_.client &&
-                event->data.connect.dest.port == own_.port) {
+            const bool ours = event->data.connect.dest.client == own_.client &&
+                              event->data.connect.dest.port == own_.port;
+            if (event->type == SND_SEQ_EVENT_PORT_SUBSCRIBED && ours)
+                sink_.SourceConnected(NameOf(event->data.connect.sender));
+            if (event->type == SND_SEQ_EVENT_PORT_UNSUBSCRIBED && ours) {
                 bool asked = false;
                 {
                     const std::lock_guard asking(askedMutex_);

@@ -131,7 +131,7 @@ int JackMidiDevice::Process(jack_nframes_t frames, void* self)
 void JackMidiDevice::PortConnect(jack_port_id_t a, jack_port_id_t b, int connect, void* self)
 {
     auto& device = *static_cast<JackMidiDevice*>(self);
-    if (connect != 0 || device.closing_.load())
+    if (device.closing_.load())
         return;
     jack_port_t* first = jack_port_by_id(device.client_, a);
     jack_port_t* second = jack_port_by_id(device.client_, b);
@@ -139,6 +139,10 @@ void JackMidiDevice::PortConnect(jack_port_id_t a, jack_port_id_t b, int connect
         return;
     jack_port_t* other = first == device.port_ ? second : first;
     const std::string source = other != nullptr ? jack_port_name(other) : "a MIDI source";
+    if (connect != 0) {
+        device.sink_.SourceConnected(source);
+        return;
+    }
     bool asked = false;
     {
         const std::lock_guard lock(device.askedMutex_);
