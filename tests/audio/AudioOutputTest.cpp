@@ -67,12 +67,19 @@ bool NoSoundCard()
 constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
 constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
 
-// The amplitude and frequency of the sine in a recording, after its first
-// tenth of a second.
+// The amplitude and frequency of the sine in a recording, on the first
+// stretch of half a second without a gap after its first tenth of a second:
+// on a busy machine a client can miss a cycle, and JACK plays silence then.
 Partial SineIn(const std::vector<float>& samples, int rate)
 {
     const size_t window = static_cast<size_t>(rate / 4);
-    return MeasurePartial(samples, static_cast<size_t>(rate / 10), window, 440, rate);
+    const std::optional<size_t> start =
+        GapFreeStretch(samples, static_cast<size_t>(rate / 10), samples.size(), 2 * window);
+    if (!start) {
+        ADD_FAILURE() << "no half second without a gap in " << samples.size() << " samples";
+        return {};
+    }
+    return MeasurePartial(samples, *start, window, 440, rate);
 }
 
 // What this process writes to its standard error while it lives.
@@ -168,7 +175,7 @@ TEST(AudioOutput, PlaysThroughJackWhileItsServerRuns)
     ASSERT_TRUE(listener.Active());
     ASSERT_TRUE(listener.Connect(kLeftPort, listener.AudioIn(0)));
     ASSERT_TRUE(listener.Connect(kRightPort, listener.AudioIn(1)));
-    const std::vector<std::vector<float>> recorded = listener.Record(kDefaultSampleRate);
+    const std::vector<std::vector<float>> recorded = listener.Record(2 * kDefaultSampleRate);
     ASSERT_EQ(recorded.size(), 2u);
     for (const std::vector<float>& port : recorded) {
         const Partial partial = SineIn(port, kDefaultSampleRate);
@@ -232,7 +239,7 @@ TEST(AudioOutput, FollowsTheServersRate)
     JackTestClient listener("zr7-listener", 1);
     ASSERT_TRUE(listener.Active());
     ASSERT_TRUE(listener.Connect(kLeftPort, listener.AudioIn(0)));
-    const std::vector<std::vector<float>> recorded = listener.Record(44100);
+    const std::vector<std::vector<float>> recorded = listener.Record(2 * 44100);
     ASSERT_EQ(recorded.size(), 1u);
     const Partial partial = SineIn(recorded[0], 44100);
     EXPECT_NEAR(Decibels(partial.Amplitude / 0.5), 0, 0.05);
@@ -341,10 +348,11 @@ TEST(AudioOutput, PausesAndResumesTheSameStream)
 
         output.Pause();
         output.WaitUntilSettled();
-        EXPECT_EQ(output.TakeStatus().Now, AudioOutput::State::Paused);
-        const uint64_t paused = output.Blocks();
+        const AudioOutput::Status paused = output.TakeStatus();
+        EXPECT_EQ(paused.Now, AudioOutput::State::Paused) << paused.Problem;
+        const uint64_t blocks = output.Blocks();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(output.Blocks(), paused);
+        EXPECT_EQ(output.Blocks(), blocks);
         if (onJack) {
             const std::vector<std::vector<float>> silence = listener.Record(4800);
             ASSERT_EQ(silence.size(), 1u);
@@ -355,7 +363,7 @@ TEST(AudioOutput, PausesAndResumesTheSameStream)
         output.Start(choice);
         output.WaitUntilSettled();
         EXPECT_EQ(output.TakeStatus().Now, AudioOutput::State::Playing);
-        EXPECT_TRUE(WaitFor([&] { return output.Blocks() > paused + 10; }));
+        EXPECT_TRUE(WaitFor([&] { return output.Blocks() > blocks + 10; }));
         if (onJack) {
             EXPECT_EQ(port(), client);
         }

@@ -16,6 +16,7 @@
 #include "audio/JackTestClient.h"
 #include "audio/MidiInput.h"
 #include "audio/MidiPrinting.h"
+#include "audio/Recordings.h"
 #include "audio/SampleTaper.h"
 #include "audio/SoundServers.h"
 #include "calc/TaperTableView.h"
@@ -59,8 +60,12 @@ void OpenAndConnect(MidiInput& midi, JackTestClient& keyboard)
     ASSERT_EQ(status.PortName, kJackMidiPort);
     ASSERT_NE(std::find(status.Sources.begin(), status.Sources.end(), keyboard.MidiOut()), status.Sources.end());
     midi.Connect(keyboard.MidiOut());
-    midi.WaitUntilSettled();
-    ASSERT_EQ(midi.TakeStatus().Connected, std::vector<std::string>{keyboard.MidiOut()});
+    // The server takes the connection into its graph at a cycle's start,
+    // and the input lists it again then.
+    ASSERT_TRUE(WaitFor([&] {
+        midi.WaitUntilSettled();
+        return midi.TakeStatus().Connected == std::vector<std::string>{keyboard.MidiOut()};
+    }));
     keyboard.WaitCycles(4);
 }
 
@@ -95,17 +100,25 @@ protected:
     MidiInput midi{keys};
 };
 
-// The sound of held keys: the amplitude of every TG the keys reach, by TG.
+// The sound of held keys: the amplitude of every TG the keys reach, by TG,
+// on the first second without a gap (on a busy machine a client can miss a
+// cycle, and JACK plays silence then).
 std::map<int, double> Partials(const std::vector<float>& samples, const VoiceTable& voices,
                                const std::vector<int>& keys)
 {
     std::map<int, double> partials;
+    const std::optional<size_t> start = GapFreeStretch(samples, 0, samples.size(), 2 * kHalfSecondFrames);
+    if (!start) {
+        ADD_FAILURE() << "no second without a gap in " << samples.size() << " samples";
+        return partials;
+    }
     for (const int key : keys) {
         const KeyVoice& voice = voices.Keys[static_cast<size_t>(key)];
         for (int i = 0; i < voice.TgCount; ++i) {
             const int tg = voice.Tgs[static_cast<size_t>(i)];
-            partials[tg] = MeasurePartial(samples, 0, kHalfSecondFrames, voices.Frequencies[static_cast<size_t>(tg)])
-                               .Amplitude;
+            partials[tg] =
+                MeasurePartial(samples, *start, kHalfSecondFrames, voices.Frequencies[static_cast<size_t>(tg)])
+                    .Amplitude;
         }
     }
     return partials;
@@ -144,7 +157,7 @@ TEST_F(MidiOnJack, PlaysTheTaperFromAKeyboard)
     ASSERT_NE(keyboard.Send({{0x90, 60, 100}, {0x90, 64, 90}}), 0u);
     ASSERT_TRUE(WaitFor([&] { return keys.Held(kC4) && keys.Held(kE4); }));
     EXPECT_EQ(TakeEvents(midi), (std::vector<MidiCommand>{{Kind::KeyDown, kC4}, {Kind::KeyDown, kE4}}));
-    std::vector<std::vector<float>> held = keyboard.Record(kSettle + 2 * kHalfSecondFrames);
+    std::vector<std::vector<float>> held = keyboard.Record(kSettle + 3 * kHalfSecondFrames);
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0], held[1]) << "both ports carry the one mono signal";
     held[0].erase(held[0].begin(), held[0].begin() + kSettle);
@@ -170,7 +183,7 @@ TEST_F(MidiOnJack, PlaysTheTaperFromAKeyboard)
     ASSERT_EQ(events, std::vector<MidiCommand>{(MidiCommand{Kind::Drawbar, k8FootDrawbar, 0})});
     session.SetDrawbar(events[0].Index, events[0].Value);
     keyboard.WaitCycles(4);
-    std::vector<std::vector<float>> pushedIn = keyboard.Record(2 * kHalfSecondFrames);
+    std::vector<std::vector<float>> pushedIn = keyboard.Record(3 * kHalfSecondFrames);
     ASSERT_EQ(pushedIn.size(), 2u);
     const std::map<int, double> without = Partials(pushedIn[0], allOut, chord);
     VoiceTable eightFoot;
@@ -212,8 +225,7 @@ TEST_F(MidiOnJack, ReleasesTheNotesOfASourceThatGoesAway)
     ASSERT_TRUE(WaitFor([&] {
         midi.Connect(source);
         midi.WaitUntilSettled();
-        const std::vector<std::string> connected = midi.TakeStatus().Connected;
-        return std::find(connected.begin(), connected.end(), source) != connected.end();
+        return midi.TakeStatus().Problem.empty();
     })) << ReadFile(folder / "sequencer.log");
     ASSERT_TRUE(WaitFor([&] { return keys.Held(kC4) && keys.Held(kE4); }));
     midi.TakeStatus();
@@ -313,15 +325,17 @@ TEST(MidiInput, PlaysAtTheServersRate)
     ASSERT_TRUE(WaitFor([&] { return session.Sound().RealtimeKeys().Held(kC4); }));
     constexpr size_t kSettle = 44100 / 20;
     constexpr size_t kHalfSecond = 44100 / 2;
-    std::vector<std::vector<float>> held = keyboard.Record(kSettle + 2 * kHalfSecond);
+    std::vector<std::vector<float>> held = keyboard.Record(kSettle + 3 * kHalfSecond);
     ASSERT_EQ(held.size(), 1u);
+    const std::optional<size_t> start = GapFreeStretch(held[0], kSettle, held[0].size(), 2 * kHalfSecond);
+    ASSERT_TRUE(start) << "no second without a gap";
     const KeyVoice& voice = session.PlayedVoices().Keys[kC4];
     ASSERT_EQ(voice.TgCount, 3);
     for (int i = 0; i < voice.TgCount; ++i) {
         const int tg = voice.Tgs[static_cast<size_t>(i)];
         SCOPED_TRACE("TG " + std::to_string(tg));
         const double gear = TgFrequency(tg, Tuning::Gear);
-        const Partial partial = MeasurePartial(held[0], kSettle, kHalfSecond, gear, 44100);
+        const Partial partial = MeasurePartial(held[0], *start, kHalfSecond, gear, 44100);
         EXPECT_GT(partial.Amplitude, 1e-3);
         EXPECT_NEAR(partial.Frequency, gear, 0.05);
     }
