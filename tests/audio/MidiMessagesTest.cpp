@@ -71,8 +71,8 @@ TEST(MidiMessages, ReadsNotesControllersAndNothingElse)
 }
 
 // setBfree's quantization of a drawbar controller, as the setBfree of
-// Debian 12 does it (its printed table is off at 93-95 and 111): the values
-// on either side of every boundary.
+// Debian 12 does it (the table it prints puts every boundary 8 values
+// lower): the values on either side of every boundary.
 TEST(MidiMessages, QuantizesDrawbarControllersAsSetBfree)
 {
     const int boundaries[][2] = {{0, 8},   {7, 8},   {8, 7},    {23, 7},   {24, 6},  {39, 6},
