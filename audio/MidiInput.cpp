@@ -43,22 +43,20 @@ void MidiInput::Close()
 
 void MidiInput::Connect(const std::string& source)
 {
-    tasks_.Post([this, source] {
-        std::string problem;
-        if (device_) {
-            device_->Connect(source, problem);
-            Changed([&](Status& status) { status.Problem = problem; });
-        }
-        ListNow();
-    });
+    Wire(source, &MidiDevice::Connect);
 }
 
 void MidiInput::Disconnect(const std::string& source)
 {
-    tasks_.Post([this, source] {
+    Wire(source, &MidiDevice::Disconnect);
+}
+
+void MidiInput::Wire(const std::string& source, WireFunction wire)
+{
+    tasks_.Post([this, source, wire] {
         std::string problem;
         if (device_) {
-            device_->Disconnect(source, problem);
+            (device_.get()->*wire)(source, problem);
             Changed([&](Status& status) { status.Problem = problem; });
         }
         ListNow();

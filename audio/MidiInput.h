@@ -119,6 +119,8 @@ private:
         HeldKeys& keys_;
     };
 
+    using WireFunction = bool (MidiDevice::*)(const std::string& source, std::string& problem);
+    void Wire(const std::string& source, WireFunction wire);
     void OpenNow(MidiSystem system);
     void CloseNow();
     void ListNow();

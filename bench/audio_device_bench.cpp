@@ -45,6 +45,7 @@
 #include <pulse/simple.h>
 #include <unistd.h>
 
+#include "BenchServers.h"
 #include "audio/AudioOutput.h"
 #include "audio/JackTestClient.h"
 #include "audio/MidiInput.h"
@@ -59,26 +60,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
 
-testing::JackServer& Jack()
-{
-    static testing::JackServer server(48000, true);
-    if (!server.Ready()) {
-        fprintf(stderr, "jackd did not start:\n%s\n", server.Log().c_str());
-        std::abort();
-    }
-    return server;
-}
-
-testing::PulseServer& Pulse()
-{
-    static testing::PulseServer server;
-    if (!server.Ready()) {
-        fprintf(stderr, "pulseaudio did not start:\n%s\n", server.Log().c_str());
-        std::abort();
-    }
-    return server;
-}
-
 // The designer's sound side: the sample taper's session, the output told
 // the server's rate, and the MIDI input holding the live sound's realtime
 // keys. The renderer notes when it first renders a sample above a whisper
@@ -87,8 +68,8 @@ class Designer {
 public:
     Designer()
     {
-        Jack();
-        Pulse();
+        bench::Jack();
+        bench::Pulse();
         testing::LoadSampleTaper(state_);
         session_.Start();
     }
@@ -204,23 +185,30 @@ void Fail(benchmark::State& bench, const std::string& why)
     bench.SkipWithError(why.c_str());
 }
 
-// A JACK client of the benchmark's own that plays the designer's MIDI
-// input and listens to its left port.
-bool Connect(testing::JackTestClient& keyboard, Designer& designer)
+// The designer on JACK, played by a keyboard: a JACK client of the
+// benchmark's own that plays the designer's MIDI input and listens to its
+// left port. What failed, or nothing.
+std::string PlayOnJack(Designer& designer, testing::JackTestClient& keyboard)
 {
+    if (!designer.Output().Open(AudioOutputChoice::Jack) || !designer.OpenMidi())
+        return "JACK did not open";
     designer.Midi().Connect(keyboard.MidiOut());
-    designer.Midi().WaitUntilSettled();
-    return keyboard.Connect(kLeftPort, keyboard.AudioIn(0)) && designer.Midi().TakeStatus().Connected.size() == 1;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (designer.Midi().TakeStatus().Connected.size() != 1) {
+        if (Clock::now() > deadline)
+            return "the keyboard did not connect";
+        designer.Midi().WaitUntilSettled();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return keyboard.Connect(kLeftPort, keyboard.AudioIn(0)) ? "" : "the keyboard did not hear the output";
 }
 
 void BM_MidiNoteToFirstSample(benchmark::State& bench)
 {
     Designer designer;
-    if (!designer.Output().Open(AudioOutputChoice::Jack) || !designer.OpenMidi())
-        return Fail(bench, "JACK did not open");
     testing::JackTestClient keyboard("zr7-bench-keyboard", 1);
-    if (!Connect(keyboard, designer))
-        return Fail(bench, "the keyboard did not connect");
+    if (const std::string problem = PlayOnJack(designer, keyboard); !problem.empty())
+        return Fail(bench, problem);
     const double period = keyboard.Period();
     double worst = 0;
     for (auto _ : bench) {
@@ -253,11 +241,9 @@ void BM_MidiStreamWhileAChordSounds(benchmark::State& bench)
 {
     const bool streaming = bench.range(0) != 0;
     Designer designer;
-    if (!designer.Output().Open(AudioOutputChoice::Jack) || !designer.OpenMidi())
-        return Fail(bench, "JACK did not open");
     testing::JackTestClient keyboard("zr7-bench-keyboard", 1);
-    if (!Connect(keyboard, designer))
-        return Fail(bench, "the keyboard did not connect");
+    if (const std::string problem = PlayOnJack(designer, keyboard); !problem.empty())
+        return Fail(bench, problem);
     keyboard.Send({{0x90, 48, 100}, {0x90, 52, 100}, {0x90, 55, 100}});  // C3, E3, G3
     // What a busy controller sends: a key struck again and again, the
     // volume and a drawbar moved, the modulation wheel, clock, active
@@ -404,10 +390,10 @@ void BM_IdleCost(benchmark::State& bench)
     for (auto _ : bench) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const ProcessCost ours = CostOf(::getpid(), ::gettid());
-        const ProcessCost pulse = CostOf(Pulse().Pid());
+        const ProcessCost pulse = CostOf(bench::Pulse().Pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
         const ProcessCost oursAfter = CostOf(::getpid(), ::gettid());
-        const ProcessCost pulseAfter = CostOf(Pulse().Pid());
+        const ProcessCost pulseAfter = CostOf(bench::Pulse().Pid());
         bench.counters["wakeups_per_s"] = (oursAfter.Switches - ours.Switches) / kSeconds;
         bench.counters["cpu_percent"] = (oursAfter.CpuNanoseconds - ours.CpuNanoseconds) / (kSeconds * 1e7);
         bench.counters["pulse_wakeups_per_s"] = (pulseAfter.Switches - pulse.Switches) / kSeconds;

@@ -33,6 +33,7 @@
 #include <memory>
 #include <thread>
 
+#include "BenchServers.h"
 #include "OffscreenMain.h"
 #include "audio/SoundServers.h"
 #include "graph/GraphCoordinates.h"
@@ -54,29 +55,6 @@ void Frame()
     QCoreApplication::processEvents();
 }
 
-// The JACK server of all benchmarks here, started once, with real-time
-// scheduling as JACK users run it.
-testing::JackServer& Jack()
-{
-    static testing::JackServer server(48000, true);
-    if (!server.Ready()) {
-        fprintf(stderr, "jackd did not start:\n%s\n", server.Log().c_str());
-        std::abort();
-    }
-    return server;
-}
-
-// PulseAudio with a null sink, for the default output; started once.
-testing::PulseServer& Pulse()
-{
-    static testing::PulseServer server;
-    if (!server.Ready()) {
-        fprintf(stderr, "pulseaudio did not start:\n%s\n", server.Log().c_str());
-        std::abort();
-    }
-    return server;
-}
-
 // The designer in a working folder with the sample files, its "Listen" page
 // shown and set to play through JACK (or the default output, PulseAudio).
 class Designer {
@@ -84,8 +62,8 @@ public:
     explicit Designer(bool jack = true)
         : folder_("zr7-bench"), settings_("zr7-bench-settings"), saved_(std::filesystem::current_path())
     {
-        Jack();
-        Pulse();
+        bench::Jack();
+        bench::Pulse();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(settings_.Path().string()));
         const std::filesystem::path examples = ZR7_EXAMPLES_DIR;
