@@ -81,7 +81,7 @@ public:
     virtual void Resume() = 0;
 
     // JACK: connects the two ports to the first two physical playback ports,
-    // or takes every connection of theirs away. Nothing elsewhere.
+    // or takes those connections away (a patchbay's stay). Nothing elsewhere.
     virtual void ConnectPorts(bool connect) {}
     // JACK: the full names of the two ports ("client:port"); empty elsewhere.
     virtual std::string PortName(int channel) const { return {}; }

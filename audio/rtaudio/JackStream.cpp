@@ -107,13 +107,10 @@ bool JackStream::Start(std::string& problem)
     return true;
 }
 
+// Only the connections to the physical playback ports are the stream's
+// own: those a patchbay made stay as they are.
 void JackStream::ConnectPorts(bool connect)
 {
-    if (!connect) {
-        jack_port_disconnect(client_, left_);
-        jack_port_disconnect(client_, right_);
-        return;
-    }
     const char** playback =
         jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     if (playback == nullptr)
@@ -122,8 +119,11 @@ void JackStream::ConnectPorts(bool connect)
     // into one port would be twice as loud.
     jack_port_t* ours[] = {left_, right_};
     for (int channel = 0; channel < 2 && playback[channel] != nullptr; ++channel) {
-        if (!jack_port_connected_to(ours[channel], playback[channel]))
+        const bool connected = jack_port_connected_to(ours[channel], playback[channel]) != 0;
+        if (connect && !connected)
             jack_connect(client_, jack_port_name(ours[channel]), playback[channel]);
+        else if (!connect && connected)
+            jack_disconnect(client_, jack_port_name(ours[channel]), playback[channel]);
     }
     jack_free(playback);
 }

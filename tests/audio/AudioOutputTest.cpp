@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -193,31 +194,34 @@ TEST(AudioOutput, PlaysThroughJackWhileItsServerRuns)
 
 // The ports go to the first two physical playback ports, or to none for a
 // user who wires them with a patchbay; the choice applies to an open
-// stream at once.
+// stream at once, and leaves the patchbay's connections as they are.
 TEST(AudioOutput, ConnectsItsPortsToThePlaybackPortsUnlessToldNot)
 {
     JackServer jack;
     ASSERT_TRUE(jack.Ready()) << jack.Log();
-    JackTestClient observer("zr7-observer", 0);
-    ASSERT_TRUE(observer.Active());
+    JackTestClient patchbay("zr7-patchbay", 1);
+    ASSERT_TRUE(patchbay.Active());
     using Connections = std::vector<std::string>;
     const auto connections = [&] {
-        return std::vector<Connections>{observer.ConnectionsOf(kLeftPort), observer.ConnectionsOf(kRightPort)};
+        std::vector<Connections> ports = {patchbay.ConnectionsOf(kLeftPort), patchbay.ConnectionsOf(kRightPort)};
+        for (Connections& port : ports)
+            std::sort(port.begin(), port.end());
+        return ports;
     };
-    const std::vector<Connections> playback = {{"system:playback_1"}, {"system:playback_2"}};
-    const std::vector<Connections> none = {{}, {}};
+    const std::vector<Connections> playback = {{"system:playback_1", "zr7-patchbay:in_0"}, {"system:playback_2"}};
+    const std::vector<Connections> none = {{"zr7-patchbay:in_0"}, {}};
     for (const bool connect : {true, false}) {
         SCOPED_TRACE(connect ? "connected" : "left for a patchbay");
         SineRenderer sine(440, 0.5f);
         AudioOutput output(sine.Renderer(), sine.Prepare());
         output.SetConnectJackPorts(connect);
         ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
-        observer.WaitCycles(2);
+        ASSERT_TRUE(patchbay.Connect(kLeftPort, patchbay.AudioIn(0)));
         EXPECT_EQ(connections(), connect ? playback : none);
 
         output.SetConnectJackPorts(!connect);
         output.WaitUntilSettled();
-        observer.WaitCycles(2);
+        patchbay.WaitCycles(2);
         EXPECT_EQ(connections(), connect ? none : playback);
     }
 }
