@@ -13,6 +13,9 @@
 //                                   the chord alone (0): JACK's xruns, the
 //                                   graph's DSP load, commands the window
 //                                   took and dropped
+//   BM_SourceKilledToRelease        a MIDI source's program killed while it
+//                                   holds two notes, until the input has
+//                                   released them
 //   BM_FirstKeyAfterIdle            a key after the output idled until its
 //                                   first sample reaches PulseAudio's null
 //                                   sink's monitor (at most one recorded
@@ -284,6 +287,43 @@ void BM_MidiStreamWhileAChordSounds(benchmark::State& bench)
     }
 }
 
+void BM_SourceKilledToRelease(benchmark::State& bench)
+{
+    Designer designer;
+    if (!designer.OpenMidi())
+        return Fail(bench, "JACK did not open");
+    const HeldKeys& keys = designer.Session().Sound().RealtimeKeys();
+    testing::PrivateFolder folder("zr7-bench-sequencer");
+    double worst = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        // jack_midiseq presses C4 and E4 a tenth of a second after its start.
+        testing::ChildProcess sequencer({"jack_midiseq", "zr7-bench-sequencer", "960000", "4800", "60", "950000",
+                                         "4800", "64", "950000"},
+                                        {}, folder / "sequencer.log");
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (keys.Bits() == 0 && Clock::now() < deadline) {
+            designer.Midi().Connect("zr7-bench-sequencer:out");
+            designer.Midi().WaitUntilSettled();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (keys.Bits() == 0)
+            return Fail(bench, "the sequencer's notes did not arrive");
+        bench.ResumeTiming();
+
+        const Clock::time_point killed = Clock::now();
+        sequencer.Kill();
+        while (keys.Bits() != 0 && Clock::now() - killed < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (keys.Bits() != 0)
+            return Fail(bench, "the notes stayed held");
+        const double seconds = std::chrono::duration<double>(Clock::now() - killed).count();
+        bench.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    bench.counters["worst_ms"] = worst * 1e3;
+}
+
 enum IdleWay { kPulsePaused, kPulseClosed, kJackPaused };
 
 void BM_FirstKeyAfterIdle(benchmark::State& bench)
@@ -403,6 +443,7 @@ void BM_IdleCost(benchmark::State& bench)
 
 BENCHMARK(BM_MidiNoteToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_MidiStreamWhileAChordSounds)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SourceKilledToRelease)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstKeyAfterIdle)
     ->Arg(kPulsePaused)
     ->Arg(kPulseClosed)
