@@ -49,6 +49,7 @@
 #include <unistd.h>
 
 #include "BenchServers.h"
+#include "ProcessCost.h"
 #include "audio/AudioOutput.h"
 #include "audio/JackTestClient.h"
 #include "audio/MidiInput.h"
@@ -383,35 +384,6 @@ void BM_FirstKeyAfterIdle(benchmark::State& bench)
     bench.counters["rendered_ms"] = rendered * 1e3 / static_cast<double>(bench.iterations());
 }
 
-// Context switches (each a wake-up of a thread that slept or was put
-// aside) and CPU nanoseconds of every thread of a process.
-struct ProcessCost {
-    double Switches = 0;
-    double CpuNanoseconds = 0;
-};
-
-// The threads of a process but the one given, which measures.
-ProcessCost CostOf(pid_t pid, pid_t measuring = 0)
-{
-    ProcessCost cost;
-    std::error_code error;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        if (task.path().filename() == std::to_string(measuring))
-            continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                cost.Switches += std::stod(line.substr(line.find(':') + 1));
-        }
-        std::ifstream schedstat(task.path() / "schedstat");
-        double running = 0;
-        if (schedstat >> running)
-            cost.CpuNanoseconds += running;
-    }
-    return cost;
-}
-
 enum IdleState { kPulsePlaying, kPulseIdlePaused, kPulseIdleClosed, kJackIdlePaused, kJackPlaying };
 
 void BM_IdleCost(benchmark::State& bench)
@@ -429,11 +401,11 @@ void BM_IdleCost(benchmark::State& bench)
     constexpr double kSeconds = 5;
     for (auto _ : bench) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const ProcessCost ours = CostOf(::getpid(), ::gettid());
-        const ProcessCost pulse = CostOf(bench::Pulse().Pid());
+        const bench::ProcessCost ours = bench::CostOf(::getpid(), ::gettid());
+        const bench::ProcessCost pulse = bench::CostOf(bench::Pulse().Pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-        const ProcessCost oursAfter = CostOf(::getpid(), ::gettid());
-        const ProcessCost pulseAfter = CostOf(bench::Pulse().Pid());
+        const bench::ProcessCost oursAfter = bench::CostOf(::getpid(), ::gettid());
+        const bench::ProcessCost pulseAfter = bench::CostOf(bench::Pulse().Pid());
         bench.counters["wakeups_per_s"] = (oursAfter.Switches - ours.Switches) / kSeconds;
         bench.counters["cpu_percent"] = (oursAfter.CpuNanoseconds - ours.CpuNanoseconds) / (kSeconds * 1e7);
         bench.counters["pulse_wakeups_per_s"] = (pulseAfter.Switches - pulse.Switches) / kSeconds;
