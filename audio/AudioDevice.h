@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "sound/HeldKeys.h"
+
 namespace zr7 {
 
 // Where the live sound goes: the system's default output (the PulseAudio or
@@ -47,6 +49,10 @@ struct AudioStreamSetup {
     // JACK: whether the two ports are connected to the first two physical
     // playback ports when the stream starts.
     bool ConnectJackPorts = true;
+    // JACK: keys of a realtime source (a MIDI input) that wake a paused
+    // stream by themselves, at the next cycle, without the window; null
+    // for none.
+    const HeldKeys* WakingKeys = nullptr;
     // Called at most once, on a library's thread (never the real-time one
     // while it renders), when the stream stops by itself: its device went
     // away, its server shut down or a write failed.

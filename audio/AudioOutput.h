@@ -91,6 +91,12 @@ public:
     // JACK: whether the two ports are connected to the first two physical
     // playback ports; applied at once to an open JACK stream.
     void SetConnectJackPorts(bool connect);
+    // JACK: keys of a realtime source, the MIDI input's (the live sound's
+    // realtime keys), that wake a paused stream by themselves at its next
+    // cycle, so that a note from a keyboard never waits for the window.
+    // Before the first Start; the keys outlive the output. The status says
+    // Paused until the next Start.
+    void SetWakingKeys(const HeldKeys* keys) { setup_.WakingKeys = keys; }
     // Asks whether a JACK server runs; the answer comes in Status.
     void CheckJackServer();
 

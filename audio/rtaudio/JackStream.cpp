@@ -133,6 +133,11 @@ int JackStream::Process(jack_nframes_t frames, void* self)
     auto& stream = *static_cast<JackStream*>(self);
     auto* left = static_cast<float*>(jack_port_get_buffer(stream.left_, frames));
     auto* right = static_cast<float*>(jack_port_get_buffer(stream.right_, frames));
+    // Paused, a key of the realtime source wakes it: a note from a MIDI
+    // keyboard sounds without waiting for the window to resume it.
+    const HeldKeys* waking = stream.setup_.WakingKeys;
+    if (waking != nullptr && waking->Bits() != 0)
+        stream.rendering_.store(true, std::memory_order_relaxed);
     if (stream.rendering_.load(std::memory_order_relaxed)) {
         (*stream.setup_.Renderer)(left, static_cast<int>(frames));
         stream.setup_.Counters->Blocks.fetch_add(1, std::memory_order_relaxed);

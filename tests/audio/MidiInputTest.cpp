@@ -208,6 +208,26 @@ TEST_F(MidiOnJack, PlaysTheTaperFromAKeyboard)
     EXPECT_LT(loudest, 1e-6f) << "silence after the note offs (below -120 dB)";
 }
 
+// The output paused while nothing sounded: a note from the keyboard wakes
+// it by itself, without the window asking it to play.
+TEST_F(MidiOnJack, AKeyboardWakesAPausedOutput)
+{
+    LoadSampleTaper(state);
+    session.Start();
+    AudioOutput output = OutputOf(session);
+    output.SetWakingKeys(&keys);
+    ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
+    ASSERT_TRUE(keyboard.Connect(kLeftPort, keyboard.AudioIn(0)));
+    output.Pause();
+    output.WaitUntilSettled();
+    ASSERT_EQ(output.TakeStatus().Now, AudioOutput::State::Paused);
+    const uint64_t paused = output.Blocks();
+    keyboard.WaitCycles(8);
+    EXPECT_EQ(output.Blocks(), paused);
+
+    EXPECT_TRUE(keyboard.SendAndHear({{0x90, 60, 100}})) << "the note sounds while the window does nothing";
+}
+
 // A keyboard's client that ends while it holds notes never sends their
 // note offs: the input releases them when the source goes away and says so.
 TEST_F(MidiOnJack, ReleasesTheNotesOfASourceThatGoesAway)
