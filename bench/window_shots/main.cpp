@@ -1,0 +1,99 @@
+// Pictures of the designer's window as a user meets it, for proving that a
+// change of how the window is built leaves every pixel as it was: started in
+// the current folder as the program starts, the window is grabbed after its
+// start-up, with each page shown in turn and back on the first, then each
+// selector's open list, then the window with the listening panel hidden.
+// Each picture is written as a PNG into FOLDER; the process then ends
+// without the shutdown, so nothing is saved. bench/compare_shots.sh runs it
+// for two builds and compares the pictures pixel for pixel.
+//
+//   window_shots FOLDER
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/DesignerProgram.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+bool Save(const QImage& image, const QString& folder, const QString& name)
+{
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (image.save(path))
+        return true;
+    std::fprintf(stderr, "window_shots: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+bool SaveWindow(zr7::MainWindow& window, const QString& folder, const QString& name)
+{
+    QCoreApplication::processEvents();
+    return Save(window.grab().toImage(), folder, name);
+}
+
+// The open list of every selector of the window, by the selector's name.
+bool SaveSelectorLists(zr7::MainWindow& window, const QString& folder)
+{
+    QList<QComboBox*> selectors = window.findChildren<QComboBox*>();
+    std::sort(selectors.begin(), selectors.end(),
+              [](const QComboBox* a, const QComboBox* b) { return a->objectName() < b->objectName(); });
+    bool saved = true;
+    for (QComboBox* selector : selectors) {
+        if (!selector->isVisible())
+            continue;
+        selector->showPopup();
+        QCoreApplication::processEvents();
+        saved = Save(selector->view()->window()->grab().toImage(), folder, QStringLiteral("list-") + selector->objectName()) && saved;
+        selector->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    return saved;
+}
+
+bool SaveAll(zr7::MainWindow& window, const QString& folder)
+{
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!pages)
+        return false;
+    bool saved = SaveWindow(window, folder, QStringLiteral("start"));
+    for (int page = 1; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        saved = SaveWindow(window, folder, QStringLiteral("page%1").arg(page)) && saved;
+    }
+    pages->setCurrentIndex(0);
+    saved = SaveWindow(window, folder, QStringLiteral("page0")) && saved;
+    saved = SaveSelectorLists(window, folder) && saved;
+    window.ShowPanel(!window.PanelShown());
+    saved = SaveWindow(window, folder, QStringLiteral("panel-switched")) && saved;
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_shots FOLDER\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    zr7::DesignerRunHooks hooks;
+    hooks.StartedUp = [folder](zr7::MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window, folder] {
+            const bool saved = SaveAll(window, folder);
+            std::fflush(nullptr);
+            std::_Exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
+        });
+    };
+    return zr7::RunDesignerWindow(hooks);
+}
