@@ -14,19 +14,32 @@ const char* const kTahoma = "Tahoma";
 // this folder, so the two faces the window needs are loaded by hand.
 const char* const kWineFontFolder = "/usr/share/wine/fonts/";
 
-void LoadWineTahoma()
+// Loads the two faces straight from their files; true when the regular one
+// gave the family.
+bool LoadWineTahoma()
 {
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(kWineFontFolder) + QString::fromLatin1(file));
+    const QString folder = QString::fromLatin1(kWineFontFolder);
+    const int regular = QFontDatabase::addApplicationFont(folder + QStringLiteral("tahoma.ttf"));
+    QFontDatabase::addApplicationFont(folder + QStringLiteral("tahomabd.ttf"));
+    return regular >= 0 &&
+           QFontDatabase::applicationFontFamilies(regular).contains(QString::fromLatin1(kTahoma), Qt::CaseInsensitive);
 }
 
+// A family is looked up in the list of the installed ones: asking the font
+// database whether it has a family (QFontDatabase::hasFamily) first runs the
+// name through fontconfig's substitution rules, a million instructions a
+// name at start-up.
 QString ChooseFamily()
 {
-    if (!QFontDatabase::hasFamily(QString::fromLatin1(kTahoma)))
-        LoadWineTahoma();
+    const QStringList installed = QFontDatabase::families();
+    const auto listed = [&installed](const char* name) {
+        return installed.contains(QString::fromLatin1(name), Qt::CaseInsensitive);
+    };
+    if (listed(kTahoma) || LoadWineTahoma())
+        return QString::fromLatin1(kTahoma);
     // Liberation Sans is the closest in width of the common fallbacks.
-    for (const char* name : {kTahoma, "Liberation Sans", "Arimo", "DejaVu Sans"})
-        if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+    for (const char* name : {"Liberation Sans", "Arimo", "DejaVu Sans"})
+        if (listed(name))
             return QString::fromLatin1(name);
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
