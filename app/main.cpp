@@ -1,17 +1,16 @@
 // ZR7 Tapering Designer: program entry.
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 #include <iostream>
 
 #include "app/WindowStart.h"
 #include "calc/Random.h"
 #include "core/ErrorBox.h"
-#include "ui/DeferredIcon.h"
 #include "ui/DesignerProgram.h"
 #include "ui/ErrorBoxDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowIcon.h"
 
 namespace {
 
@@ -26,28 +25,17 @@ zr7::MenuPlaces MenuPlacesOfThisProgram()
 // The window belongs to the menu entry: the desktop learns the entry's name
 // from the application ID (on Wayland the window's app ID) and shows the
 // entry's icon from the icon theme. The window's own icon, for the window
-// managers that show that one, is the built-in copy of the picture the
+// managers that show that one, is the built-in copy of the pictures the
 // package installs into the theme: a search of the icon themes at start
-// costs an X11 start-up a fifth of its CPU time. Its files are decoded only
-// where it is shown, and on X11 every size is decoded at start and sent to
-// the server: the window's icon has the sizes of title bars and task bars,
-// up to 64 pixels; the 128 and 256 pixel ones, nine tenths of the pixels,
-// cost a start-up a tenth of its CPU time. Larger views take the entry's
-// icon from the theme.
+// costs an X11 start-up a fifth of its CPU time. It has the sizes of title
+// bars and task bars, up to 64 pixels: the 128 and 256 pixel ones, nine
+// tenths of the pixels, cost a start-up a tenth of its CPU time, since on
+// X11 every size is sent to the server at start. Larger views take the
+// entry's icon from the theme.
 void ShowAsTheMenuEntry()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZR7_APPLICATION_ID));
-    QList<QSize> sizes;
-    for (const int size : {16, 24, 32, 48, 64})
-        sizes.append(QSize(size, size));
-    QApplication::setWindowIcon(zr7::DeferredIcon(
-        [sizes] {
-            QIcon icon;
-            for (const QSize& size : sizes)
-                icon.addFile(QStringLiteral(":/icons/%1.png").arg(size.width()), size);
-            return icon;
-        },
-        sizes));
+    QApplication::setWindowIcon(zr7::WindowIcon());
 }
 
 // A start from the desktop has no terminal: a folder that cannot be had is

@@ -34,13 +34,17 @@ add_custom_target(man_pages ALL DEPENDS ${zr7_man_pages})
 
 # ---- The menu entry's icons ------------------------------------------------
 # PNG renderings of the SVG icon for the icon theme, so that every desktop
-# shows one without an SVG loader; the designer carries them as its window
-# icon too.
+# shows one without an SVG loader; the designer carries those of the title
+# bar and task bar sizes as its window icon too, as raw pixels that it shows
+# without decoding them (icon_pixels, decoding them at build time).
 set(ZR7_APPLICATION_ID org.zr7.TaperingDesigner)
 if(ZR7_BUILD_UI)
   find_program(ZR7_RSVG_CONVERT rsvg-convert REQUIRED)
   set(icon_svg ${CMAKE_SOURCE_DIR}/desktop/${ZR7_APPLICATION_ID}.svg)
-  set(icon_pngs "")
+  # The window's own icon carries the sizes of title bars and task bars.
+  set(window_icon_sizes 16 24 32 48 64)
+  set(window_icon_pictures "")
+  set(window_icon_pngs "")
   set(theme_icon_pngs "")
   foreach(size 16 22 24 32 48 64 128 256)
     set(png ${CMAKE_BINARY_DIR}/icons/${size}.png)
@@ -51,16 +55,23 @@ if(ZR7_BUILD_UI)
       DEPENDS ${icon_svg}
       COMMENT "Icon ${size}x${size}")
     list(APPEND theme_icon_pngs ${png})
-    # The window's own icon carries the sizes up to 64 pixels.
-    if(size LESS_EQUAL 64)
-      list(APPEND icon_pngs ${png})
+    if(size IN_LIST window_icon_sizes)
+      list(APPEND window_icon_pictures ${size}=${png})
+      list(APPEND window_icon_pngs ${png})
     endif()
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${ZR7_APPLICATION_ID}.png)
   endforeach()
   add_custom_target(theme_icons ALL DEPENDS ${theme_icon_pngs})
-  qt_add_resources(zr7-tapering-designer designer_icons PREFIX /icons BASE ${CMAKE_BINARY_DIR}/icons
-                   FILES ${icon_pngs})
+  add_executable(icon_pixels desktop/icon_pixels.cpp)
+  target_link_libraries(icon_pixels PRIVATE Qt6::Gui)
+  set(window_icon_source ${CMAKE_BINARY_DIR}/icons/WindowIconPictures.cpp)
+  add_custom_command(
+    OUTPUT ${window_icon_source}
+    COMMAND icon_pixels ${window_icon_source} ${window_icon_pictures}
+    DEPENDS icon_pixels ${window_icon_pngs}
+    COMMENT "Window icon pictures as raw pixels")
+  target_sources(zr7_ui PRIVATE ${window_icon_source})
   target_compile_definitions(zr7-tapering-designer PRIVATE ZR7_APPLICATION_ID="${ZR7_APPLICATION_ID}")
 endif()
 
