@@ -1,8 +1,9 @@
 // Pictures of the designer's window as a user meets it, for proving that a
 // change of how the window is built leaves every pixel as it was: started in
 // the current folder as the program starts, the window is grabbed after its
-// start-up, with each page shown in turn and back on the first, then each
-// selector's open list, then the window with the listening panel hidden.
+// start-up, then with each page shown in turn and back on the first, each
+// time with each selector's list opened that the user can open, then with
+// the listening panel switched.
 // Each picture is written as a PNG into FOLDER; the process then ends
 // without the shutdown, so nothing is saved. bench/compare_shots.sh runs it
 // for two builds and compares the pictures pixel for pixel.
@@ -39,19 +40,21 @@ bool SaveWindow(zr7::MainWindow& window, const QString& folder, const QString& n
     return Save(window.grab().toImage(), folder, name);
 }
 
-// The open list of every selector of the window, by the selector's name.
-bool SaveSelectorLists(zr7::MainWindow& window, const QString& folder)
+// The open list of every selector of the window that the user can open, by
+// the selector's name and the page shown.
+bool SaveSelectorLists(zr7::MainWindow& window, const QString& folder, const QString& page)
 {
     QList<QComboBox*> selectors = window.findChildren<QComboBox*>();
     std::sort(selectors.begin(), selectors.end(),
               [](const QComboBox* a, const QComboBox* b) { return a->objectName() < b->objectName(); });
     bool saved = true;
     for (QComboBox* selector : selectors) {
-        if (!selector->isVisible())
+        if (!selector->isVisible() || !selector->isEnabled())
             continue;
         selector->showPopup();
         QCoreApplication::processEvents();
-        saved = Save(selector->view()->window()->grab().toImage(), folder, QStringLiteral("list-") + selector->objectName()) && saved;
+        const QString name = QStringLiteral("list-%1-%2").arg(page, selector->objectName());
+        saved = Save(selector->view()->window()->grab().toImage(), folder, name) && saved;
         selector->hidePopup();
         QCoreApplication::processEvents();
     }
@@ -64,13 +67,13 @@ bool SaveAll(zr7::MainWindow& window, const QString& folder)
     if (!pages)
         return false;
     bool saved = SaveWindow(window, folder, QStringLiteral("start"));
-    for (int page = 1; page < pages->count(); ++page) {
-        pages->setCurrentIndex(page);
-        saved = SaveWindow(window, folder, QStringLiteral("page%1").arg(page)) && saved;
+    for (int page = 1; page <= pages->count(); ++page) {
+        const int index = page % pages->count();
+        const QString name = QStringLiteral("page%1").arg(index);
+        pages->setCurrentIndex(index);
+        saved = SaveWindow(window, folder, name) && saved;
+        saved = SaveSelectorLists(window, folder, name) && saved;
     }
-    pages->setCurrentIndex(0);
-    saved = SaveWindow(window, folder, QStringLiteral("page0")) && saved;
-    saved = SaveSelectorLists(window, folder) && saved;
     window.ShowPanel(!window.PanelShown());
     saved = SaveWindow(window, folder, QStringLiteral("panel-switched")) && saved;
     return saved;
