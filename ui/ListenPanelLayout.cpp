@@ -15,6 +15,7 @@
 #include "ui/KeyboardStrip.h"
 #include "ui/LevelLight.h"
 #include "ui/QtText.h"
+#include "ui/SelectorBox.h"
 #include "ui/UiFonts.h"
 #include "ui/WindowLayout.h"
 
@@ -55,7 +56,7 @@ QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int widt
 
 QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int width, const char* hint)
 {
-    auto* combo = Place(new QComboBox(parent), name, x, y, width, 21, hint);
+    auto* combo = Place(new SelectorBox(parent), name, x, y, width, 21, hint);
     combo->setEditable(false);
     return combo;
 }

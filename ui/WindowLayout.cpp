@@ -18,6 +18,7 @@
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/QtText.h"
+#include "ui/SelectorBox.h"
 #include "ui/UiFonts.h"
 
 namespace zr7 {
@@ -105,7 +106,7 @@ QFrame* AddBevel(QWidget* parent, const char* name, int x, int y, int width, int
 
 QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, const char* hint)
 {
-    auto* combo = Place(new QComboBox(parent), name, x, y, 105, 21, BoldFont());
+    auto* combo = Place(new SelectorBox(parent), name, x, y, 105, 21, BoldFont());
     combo->setEditable(false);
     combo->setMaxVisibleItems(11);
     SetHint(combo, hint);
