@@ -4,13 +4,13 @@
 
 namespace zr7 {
 
-// A drop-down selector whose list is made when it first opens. The list is
-// a window of its own, which takes no font from the selector; a QComboBox
-// therefore makes its list at every font change, to give it the selector's
-// font, and so at once when the window sets the selector's font: the lists
-// of the window's six selectors, which nothing shows at start-up, took 4
-// million instructions to make. This one gives the list its font when it
-// opens instead, as QComboBox gives it at a font change.
+// A drop-down selector that makes its list when it first opens. A QComboBox
+// makes its list at every change of its font, to lay the list's items out
+// again in it, and so at once when the window sets the selector's font: the
+// lists of the window's six selectors, which nothing shows at start-up, took
+// 4.7 million instructions to make. Made later, the list takes the
+// selector's font as the selector's other children do, and lays its items
+// out as it opens.
 class SelectorBox : public QComboBox {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    bool listOpened_ = false;
+    bool opened_ = false;
 };
 
 }  // namespace zr7

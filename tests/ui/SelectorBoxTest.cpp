@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QWidget>
 
 #include "ui/SelectorBox.h"
@@ -10,28 +11,31 @@
 namespace zr7 {
 namespace {
 
-// The drop-down list, a window of its own, shows the selector's font, set
-// before it first opens or changed after, as a QComboBox's list does.
-TEST(SelectorBox, ListShowsTheSelectorsFont)
+// The open list of a selector that makes it late shows what a QComboBox's
+// shows, pixel for pixel, in the font set before it first opens and in one
+// set after.
+TEST(SelectorBox, ListLooksAsAComboBoxsList)
 {
     zr7test::UiTestApp();
     QWidget window;
     window.setFont(RegularFont());
-    auto* selector = new SelectorBox(&window);
-    selector->setFont(BoldFont());
-    selector->addItems({QStringLiteral("1955"), QStringLiteral("1961")});
+    QComboBox* const selectors[] = {new QComboBox(&window), new SelectorBox(&window)};
+    for (QComboBox* selector : selectors) {
+        selector->setGeometry(8, 8, 105, 21);
+        selector->setFont(BoldFont());
+        selector->addItems({QStringLiteral("1955"), QStringLiteral("1961"), QStringLiteral("Test Levels")});
+    }
     window.show();
-    const auto listFont = [selector] { return selector->view()->window()->font(); };
-
-    selector->showPopup();
-    EXPECT_EQ(listFont(), BoldFont());
-    selector->hidePopup();
-
-    selector->setFont(HeadingFont());
-    EXPECT_EQ(listFont(), HeadingFont());
-    selector->showPopup();
-    EXPECT_EQ(listFont(), HeadingFont());
-    selector->hidePopup();
+    const auto openList = [](QComboBox* selector) {
+        selector->showPopup();
+        const QImage shown = selector->view()->window()->grab().toImage();
+        selector->hidePopup();
+        return shown;
+    };
+    EXPECT_EQ(openList(selectors[1]), openList(selectors[0]));
+    for (QComboBox* selector : selectors)
+        selector->setFont(HeadingFont());
+    EXPECT_EQ(openList(selectors[1]), openList(selectors[0]));
 }
 
 }  // namespace
