@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -324,10 +325,16 @@ void SetWindowTabOrder(QWidget& window)
         "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
         "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree"};
     // Controls of a page not built yet are left out; the order is set again
-    // when they come.
+    // when they come. The window's widgets are looked through once, not
+    // once for each name.
+    QHash<QString, QWidget*> byName;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty() && !byName.contains(widget->objectName()))
+            byName.insert(widget->objectName(), widget);
+    }
     std::vector<QWidget*> controls;
     for (const char* name : order) {
-        if (QWidget* widget = window.findChild<QWidget*>(ToQt(name)))
+        if (QWidget* widget = byName.value(ToQt(name)))
             controls.push_back(widget);
     }
     // A control made later sits at the chain's end, and Qt moves a control
