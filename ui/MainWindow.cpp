@@ -98,27 +98,21 @@ void MainWindow::BindModels()
     }
 
     const std::pair<QLineEdit*, EditField*> edits[] = {
-        {widgets_.Scales[0], &s.EditScale1},       {widgets_.Scales[1], &s.EditScale2},
-        {widgets_.Scales[2], &s.EditScale3},       {widgets_.Scales[3], &s.EditScale4},
-        {widgets_.FilterFactor, &s.EditFilterFac}, {widgets_.TgNumber, &s.EditTGnum},
-        {widgets_.TgLevel, &s.EditTGlevel},
+        {widgets_.Scales[0], &s.EditScale1}, {widgets_.Scales[1], &s.EditScale2},
+        {widgets_.Scales[2], &s.EditScale3}, {widgets_.Scales[3], &s.EditScale4},
+        {widgets_.TgNumber, &s.EditTGnum},   {widgets_.TgLevel, &s.EditTGlevel},
     };
     for (const auto& [widget, model] : edits)
         BindEdit(*widget, *model, actor);
 
     BindMemo(*widgets_.LoadedFileField, s.LoadedFileField);
-    BindCheckBox(*widgets_.FilterCorrection, s.CheckBoxFilterCorr, actor);
     BindComboBox(*widgets_.ShowSet, s.ComboBoxShowSet, actor);
     BindComboBox(*widgets_.DrawbarSelect, s.ComboBoxDrawbarSelect, actor);
     BindPageControl(*widgets_.Pages, s.Pages, actor);
 
-    for (GridView* grid : {widgets_.GeneratorGrid, widgets_.TaperGrid})
-        grid->SetActor(actor);
+    widgets_.GeneratorGrid->SetActor(actor);
     widgets_.GeneratorGrid->SetDrawCellHook([this](QPainter& painter, int col, int row, const QRect& rect) {
         form_.StringGridGeneratorLevelsDrawCell(painter, col, row, rect);
-    });
-    widgets_.TaperGrid->SetDrawCellHook([this](QPainter& painter, int col, int row, const QRect& rect) {
-        form_.StringGridTaperLevelsDrawCell(painter, col, row, rect);
     });
 }
 
@@ -213,6 +207,34 @@ bool MainWindow::RunUserAction(const UserAction& action)
     }
 }
 
+void MainWindow::MakeShownPages()
+{
+    if (widgets_.TaperSheet->isVisible())
+        MakeTaperPage();
+    if (widgets_.ToolsSheet->isVisible())
+        MakeToolsPage();
+}
+
+// The page's controls show the models as they stand: the start-up and the
+// page changes work on the models alone.
+void MainWindow::MakeTaperPage()
+{
+    if (widgets_.TaperGrid)
+        return;
+    BuildTaperPage(widgets_, form_.State);
+    DesignerState& s = form_.State;
+    const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
+    BindEdit(*widgets_.FilterFactor, s.EditFilterFac, actor);
+    BindCheckBox(*widgets_.FilterCorrection, s.CheckBoxFilterCorr, actor);
+    widgets_.TaperGrid->SetActor(actor);
+    widgets_.TaperGrid->SetDrawCellHook([this](QPainter& painter, int col, int row, const QRect& rect) {
+        form_.StringGridTaperLevelsDrawCell(painter, col, row, rect);
+    });
+    OfferHistoryMenuOn(*widgets_.TaperGrid);
+    BindUserActions(*widgets_.TaperSheet);
+    SetWindowTabOrder(*this);
+}
+
 void MainWindow::MakeToolsPage()
 {
     if (widgets_.SettingsGrid)
@@ -254,13 +276,10 @@ void MainWindow::BindHistory()
             ShowKeysHelp();
     });
 
-    // The grids and the graph offer the next steps in their context menu.
-    for (QWidget* widget : {static_cast<QWidget*>(widgets_.GeneratorGrid), static_cast<QWidget*>(widgets_.TaperGrid),
-                            static_cast<QWidget*>(widgets_.DrawingBox)}) {
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this,
-                [this, widget](const QPoint& pos) { OfferHistoryMenu(*widget, pos); });
-    }
+    // The grids and the graph offer the next steps in their context menu
+    // (the taper grid once its page is made).
+    OfferHistoryMenuOn(*widgets_.GeneratorGrid);
+    OfferHistoryMenuOn(*widgets_.DrawingBox);
     noteHold_.setSingleShot(true);
     noteHold_.setInterval(kNoteHoldMs);
     connect(&noteHold_, &QTimer::timeout, this, [this] { widgets_.StatusBar->showMessage(hintUnderPointer_); });
@@ -300,6 +319,13 @@ void MainWindow::TakeHistoryStep(bool back)
         ShowHeldNote(back ? QStringLiteral("Nothing to undo") : QStringLiteral("Nothing to redo"));
     else
         ShowHeldNote((back ? QStringLiteral("Undo: ") : QStringLiteral("Redo: ")) + ToQt(text));
+}
+
+void MainWindow::OfferHistoryMenuOn(QWidget& widget)
+{
+    widget.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&widget, &QWidget::customContextMenuRequested, this,
+            [this, &widget](const QPoint& pos) { OfferHistoryMenu(widget, pos); });
 }
 
 void MainWindow::OfferHistoryMenu(QWidget& widget, const QPoint& pos)
@@ -406,9 +432,9 @@ void MainWindow::ShowHint(const QWidget* widget)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    // The Tools page is shown, by the user or by the program.
-    if (type == QEvent::Show && watched == widgets_.ToolsSheet)
-        MakeToolsPage();
+    // A page is shown in the window shown, by the user or by the program.
+    if (type == QEvent::Show && shown_ && (watched == widgets_.TaperSheet || watched == widgets_.ToolsSheet))
+        MakeShownPages();
     // Enter reaches each widget the pointer moves into, innermost last; Leave
     // without a following Enter means the pointer went back to the container.
     if (type == QEvent::Enter || type == QEvent::Leave) {
@@ -420,6 +446,28 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The window is about to be painted: the page it shows gets its controls
+    // first. (Showing the window shows its page before the window itself has
+    // its show event.)
+    if (event->type() == QEvent::UpdateRequest && updatesEnabled())
+        MakeShownPages();
+    return QWidget::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    shown_ = true;
+    QWidget::showEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    shown_ = false;
+    QWidget::hideEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent* event)

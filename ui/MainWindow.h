@@ -61,6 +61,9 @@ public:
     std::function<UnsavedChoice()> AskToSaveChanges;
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,8 +77,13 @@ private:
     void BindUserActions(QWidget& within);
     // Runs a button's action as its step; true when it did what was asked.
     bool RunUserAction(const UserAction& action);
-    // The Tools page's controls, made and bound when the page is first
-    // shown: the start-up does not show them.
+    // The controls of the "Tapering Levels" and Tools pages, made and bound
+    // when the page is first on the screen: shown in the window shown, or
+    // the window's page at its first paint. The start-up shows the window on
+    // "Tapering Levels", its page by design, and puts "Generator Levels" in
+    // its place before the window is painted.
+    void MakeShownPages();
+    void MakeTaperPage();
     void MakeToolsPage();
     void ShowHint(const QWidget* widget);
     // Shows a note that no hint replaces for kNoteHoldMs.
@@ -87,8 +95,10 @@ private:
     // The history goes one step back or forth, and the status bar says
     // which step, or that there is none.
     void TakeHistoryStep(bool back);
-    // The context menu of a grid or the graph, at pos in its coordinates.
+    // The context menu of a grid or the graph, at pos in its coordinates,
+    // and its binding to the widget.
     void OfferHistoryMenu(QWidget& widget, const QPoint& pos);
+    void OfferHistoryMenuOn(QWidget& widget);
     // "Save Custom"; true when the file was written.
     bool SaveCustom();
 
@@ -98,6 +108,7 @@ private:
     std::vector<Connection> formFollowers_;
     ListenPanel* panel_ = nullptr;
     bool panelShown_ = false;
+    bool shown_ = false;  // the window has had its show event since it was last hidden
     QTimer noteHold_;
     QString hintUnderPointer_;
 };

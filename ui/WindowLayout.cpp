@@ -137,30 +137,17 @@ void BuildTablesArea(QWidget* window, DesignerState& s, WindowWidgets& w)
               "Load custom generator level CSV file and discard all changes");
     w.SaveCustom = AddButton(generatorSheet, "Button4", 464, 168, 89, 25, "Save Custom", BoldFont(), "Save edited TG table to CSV file");
 
-    auto* taperSheet = new QWidget;
-    taperSheet->setObjectName("TabSheet2");
-    SetHint(taperSheet, "Show LC Filter Variance/Tapering");
-    w.TaperGrid = Place(new GridView(s.TaperTable, GridView::Kind::ReadOnly, kLevelGridWidths, taperSheet),
-                       "StringGridTaperLevels", 3, 5, 349, 308, RegularFont());
-    SetHint(w.TaperGrid, kTaperGridHint);
-    AddLabel(taperSheet, "Label12", 368, 8, "Tapering Variance", HeadingFont());
-    AddLabel(taperSheet, "Label4", 368, 24, "uses WiringData.csv", RegularFont());
-    w.FilterCorrection = Place(new QCheckBox(ToQt("Enable ZR7.4 Filter Correction"), taperSheet),
-                               "CheckBoxFilterCorr", 368, 224, 169, 17, RegularFont());
-    SetHint(w.FilterCorrection, "Enable pre-emphasis for old ZR7.4 busbar LC filter sim");
-    AddLabel(taperSheet, "Label19", 368, 247, "Filter Correction Factor", RegularFont());
-    AddLabel(taperSheet, "Label20", 368, 263, "applied on TG 36 to 72", RegularFont());
-    w.FilterFactor = AddEdit(taperSheet, "EditFilterFac", 368, 282, 49, 21, "Gain per TG# down from 72, 60, 48");
-    w.CalcTaper = AddButton(taperSheet, "ButtonCalcTaper", 423, 284, 49, 17, "Apply", RegularFont(),
-              "Re-calculate tapering levels on manual TG level change - Warning: discards all changes!");
+    // The other two pages get their controls when first shown
+    // (BuildTaperPage, BuildToolsPage): the window shows neither at start.
+    w.TaperSheet = new QWidget;
+    w.TaperSheet->setObjectName("TabSheet2");
+    SetHint(w.TaperSheet, "Show LC Filter Variance/Tapering");
 
-    // The Tools page gets its controls when it is first shown
-    // (BuildToolsPage): the window does not show it at start.
     w.ToolsSheet = new QWidget;
     w.ToolsSheet->setObjectName("TabSheet3");
 
     const std::vector<std::string>& captions = s.Pages.Captions();
-    QWidget* sheets[] = {generatorSheet, taperSheet, w.ToolsSheet};
+    QWidget* sheets[] = {generatorSheet, w.TaperSheet, w.ToolsSheet};
     for (size_t i = 0; i < 3; ++i)
         w.Pages->addTab(sheets[i], i < captions.size() ? ToQt(captions[i]) : QString());
 }
@@ -262,6 +249,38 @@ WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state)
     return w;
 }
 
+namespace {
+
+// A page that is shown already shows what is added to it only when told.
+void ShowAddedControls(QWidget& sheet)
+{
+    if (sheet.isVisible()) {
+        for (QWidget* control : sheet.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->show();
+    }
+}
+
+}  // namespace
+
+void BuildTaperPage(WindowWidgets& w, DesignerState& state)
+{
+    QWidget* sheet = w.TaperSheet;
+    w.TaperGrid = Place(new GridView(state.TaperTable, GridView::Kind::ReadOnly, kLevelGridWidths, sheet),
+                        "StringGridTaperLevels", 3, 5, 349, 308, RegularFont());
+    SetHint(w.TaperGrid, kTaperGridHint);
+    AddLabel(sheet, "Label12", 368, 8, "Tapering Variance", HeadingFont());
+    AddLabel(sheet, "Label4", 368, 24, "uses WiringData.csv", RegularFont());
+    w.FilterCorrection = Place(new QCheckBox(ToQt("Enable ZR7.4 Filter Correction"), sheet), "CheckBoxFilterCorr", 368,
+                               224, 169, 17, RegularFont());
+    SetHint(w.FilterCorrection, "Enable pre-emphasis for old ZR7.4 busbar LC filter sim");
+    AddLabel(sheet, "Label19", 368, 247, "Filter Correction Factor", RegularFont());
+    AddLabel(sheet, "Label20", 368, 263, "applied on TG 36 to 72", RegularFont());
+    w.FilterFactor = AddEdit(sheet, "EditFilterFac", 368, 282, 49, 21, "Gain per TG# down from 72, 60, 48");
+    w.CalcTaper = AddButton(sheet, "ButtonCalcTaper", 423, 284, 49, 17, "Apply", RegularFont(),
+                            "Re-calculate tapering levels on manual TG level change - Warning: discards all changes!");
+    ShowAddedControls(*sheet);
+}
+
 void BuildToolsPage(WindowWidgets& w, DesignerState& state)
 {
     QWidget* sheet = w.ToolsSheet;
@@ -273,11 +292,7 @@ void BuildToolsPage(WindowWidgets& w, DesignerState& state)
     w.SettingsGrid = Place(new GridView(state.SettingsTable, GridView::Kind::ReadOnly, kSettingsGridWidths, sheet),
                           "StringGrid1", 318, 43, 222, 250, RegularFont());
     SetHint(w.SettingsGrid, kTaperGridHint);
-    // A page that is shown already shows what is added to it only when told.
-    if (sheet->isVisible()) {
-        for (QWidget* control : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            control->show();
-    }
+    ShowAddedControls(*sheet);
 }
 
 namespace {

@@ -29,7 +29,9 @@ void SetHint(QWidget* widget, const char* hint);
 // which the tests and the settings find them by.
 struct WindowWidgets {
     QTabWidget* Pages = nullptr;
-    // The Tools page, and its controls once BuildToolsPage has made them.
+    // The "Tapering Levels" and Tools pages; their controls once
+    // BuildTaperPage and BuildToolsPage have made them.
+    QWidget* TaperSheet = nullptr;
     QWidget* ToolsSheet = nullptr;
     GridView* GeneratorGrid = nullptr;
     GridView* TaperGrid = nullptr;
@@ -68,8 +70,9 @@ struct WindowWidgets {
 // in code, beside the captions and hints it belongs to.
 WindowWidgets BuildWindowLayout(QWidget& window, DesignerState& state);
 
-// Places the controls of the Tools page on its sheet, which
-// BuildWindowLayout leaves empty.
+// Place the controls of the "Tapering Levels" page and of the Tools page
+// on their sheets, which BuildWindowLayout leaves empty.
+void BuildTaperPage(WindowWidgets& widgets, DesignerState& state);
 void BuildToolsPage(WindowWidgets& widgets, DesignerState& state);
 
 // The keyboard focus order of the window's controls that exist.

@@ -232,7 +232,13 @@ TEST_F(ListenPanelTest, EveryRecalculationReachesTheHeldKeysAndTheCurveWithinIts
         {"cell edit", [&] { TypeIntoCell(SetColumn(0), 13, "5"); }, false},
         {"undo", [&] { QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier); }, false},
         {"redo", [&] { QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier); }, false},
-        {"Apply", [&] { Child<QPushButton>("ButtonCalcTaper")->click(); }, false},
+        {"Apply",
+         [&] {
+             ShowPage(kPageTaperingLevels);
+             Child<QPushButton>("ButtonCalcTaper")->click();
+             ShowPage(kPageGeneratorLevels);
+         },
+         false},
         {"slider step", [&] { Child<QScrollBar>("Range1955")->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
          false},
         {"drag step",

@@ -51,10 +51,12 @@ protected:
         return widget;
     }
 
-    // The window shown with the page, as a click on the page's tab shows it.
+    // The window on the screen with the page, as a click on the page's tab
+    // shows it.
     void ShowPage(int page) const
     {
         window->show();
+        QCoreApplication::processEvents();  // painted, with the page it shows
         Child<QTabWidget>("PageControl1")->setCurrentIndex(page);
     }
 
@@ -107,7 +109,10 @@ TEST_F(MainWindowTest, StatusBarHintFallsBackToTheContainer)
         {"Range1955", slider},
         {"EditTGnum", "TG Level at highlighted position "},
     };
-    ShowPage(kPageTools);  // its controls are made when it is first shown
+    // The window comes on the screen with its design page, "Tapering
+    // Levels", then shows Tools: each page's controls are made when it is
+    // first shown.
+    ShowPage(kPageTools);
     for (const HintCase& c : cases)
         EXPECT_EQ(MainWindow::HintFor(Child(c.control)), c.hint) << c.control;
     EXPECT_EQ(MainWindow::HintFor(Child<QTabWidget>("PageControl1")->tabBar()), "Edit TG Levels");

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <filesystem>
 #include <functional>
@@ -204,6 +205,7 @@ WindowRun RunWindow(const fs::path& folder, const OddFolder& odd)
     if (odd.generator)
         window->findChild<QPushButton*>("ButtonLoadCustom")->click();
     if (odd.filter) {
+        window->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(kPageTaperingLevels);
         auto* box = window->findChild<QCheckBox*>("CheckBoxFilterCorr");
         if (box->isChecked() != (std::string(odd.filter) == "on"))
             box->click();

@@ -119,6 +119,16 @@ protected:
     }
 
     void Click(const char* button) { Child<QPushButton>(button)->click(); }
+    // A button of another page clicked as the user clicks it: on its page,
+    // then back on the page shown before.
+    void ClickOnPage(int page, const char* button)
+    {
+        auto* pages = Child<QTabWidget>("PageControl1");
+        const int shown = pages->currentIndex();
+        pages->setCurrentIndex(page);
+        Click(button);
+        pages->setCurrentIndex(shown);
+    }
 
     // A field's text replaced by typing.
     void TypeInto(const char* field, const QString& text)
@@ -303,7 +313,7 @@ TEST_F(UndoTest, EachKindOfStepIsUndoneAndRedoneWithTheTaperTableAndGraphFollowi
              range->triggerAction(QAbstractSlider::SliderPageStepAdd);
          },
          "move of Range 1955"},
-        {"Apply", [&] { Click("ButtonCalcTaper"); }, "Apply"},
+        {"Apply", [&] { ClickOnPage(kPageTaperingLevels, "ButtonCalcTaper"); }, "Apply"},
         {"Load Custom", [&] { LoadCustom(shorter); }, "Load Custom"},
         {"Reset Default", [&] { Click("ButtonResetDefaults"); }, "Reset Default", true},
     };
@@ -806,7 +816,7 @@ TEST_P(CloseTest, ClosingAsksOnlyAfterUnsavedManualChanges)
     std::filesystem::create_directory(Here("folder.csv"));
     // Synthesis is no manual change.
     Child<QScrollBar>("VarianceRecap")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    Click("ButtonCalcTaper");
+    ClickOnPage(kPageTaperingLevels, "ButtonCalcTaper");
     std::string edits = "3.5";
     for (const char* action = c.actions; *action; ++action) {
         switch (*action) {

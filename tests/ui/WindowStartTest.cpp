@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cerrno>
@@ -16,6 +19,7 @@
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerFormTestSupport.h"
+#include "files/FilesTestSupport.h"
 
 namespace zr7::testing {
 namespace {
@@ -40,10 +44,13 @@ TEST_F(SampleFolderTest, RealWindowShowsTheTablesAndWritesTheSettingsOnClose)
     ASSERT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_TRUE(window->isVisible());
 
-    for (const char* name : {"StringGridGeneratorLevels", "StringGridTaperLevels"}) {
+    // Each grid on its page, as the user shows it.
+    const std::pair<int, const char*> grids[] = {{kPageGeneratorLevels, "StringGridGeneratorLevels"},
+                                                 {kPageTaperingLevels, "StringGridTaperLevels"}};
+    for (const auto& [page, name] : grids) {
+        window->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
         auto* grid = window->findChild<GridView*>(name);
         ASSERT_NE(grid, nullptr) << name;
-        grid->setVisible(true);  // the taper grid's page is hidden
         const QImage shot = grid->viewport()->grab().toImage();
         EXPECT_TRUE(ShowsText(shot, grid->CellRect(1, 1))) << name << ": TG or reference level shown";
         EXPECT_TRUE(ShowsText(shot, grid->CellRect(6, 3))) << name << ": a set column shown";
@@ -89,6 +96,33 @@ int RunAndClose(std::vector<std::string>& boxes)
     const int status = RunDesignerWindow(hooks);
     SetDecimalSeparator(separator);
     return status;
+}
+
+// A start-up stopped by an error before it shows "Generator Levels" leaves
+// the window on its design page, "Tapering Levels": on the screen, the page
+// has its controls, and they show the state as the start-up left it.
+TEST_F(SampleFolderTest, StartUpStoppedEarlyShowsTheTaperingPageWithItsControls)
+{
+    WriteBytes(Here("ZR75_tapering.ini"),
+               WithLine(ReadBytes(Here("ZR75_tapering.ini")), 2, "\"Variance1955\",\"abc\","));
+    SetDecimalSeparator(".");
+    auto window = std::make_unique<MainWindow>(form_);
+    form_.Errors.Show = [this](const std::string&, const std::string& text) { errors_.push_back(text); };
+    form_.FormCreate();
+    ASSERT_EQ(errors_, std::vector<std::string>{"'abc' ist kein gültiger Integerwert."});
+    QCoreApplication::processEvents();  // painted
+
+    EXPECT_EQ(window->findChild<QTabWidget*>("PageControl1")->currentIndex(), kPageTaperingLevels);
+    auto* grid = window->findChild<GridView*>("StringGridTaperLevels");
+    auto* factor = window->findChild<QLineEdit*>("EditFilterFac");
+    auto* filter = window->findChild<QCheckBox*>("CheckBoxFilterCorr");
+    ASSERT_TRUE(grid && factor && filter);
+    for (const QWidget* control : {static_cast<QWidget*>(grid), static_cast<QWidget*>(factor),
+                                   static_cast<QWidget*>(filter)})
+        EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+    EXPECT_EQ(factor->text().toStdString(), state_.EditFilterFac.Text());
+    EXPECT_EQ(filter->isChecked(), state_.CheckBoxFilterCorr.Checked());
+    EXPECT_EQ(state_.Range1955.Position(), 70) << "the slider before the failing row took its value";
 }
 
 TEST_F(SampleFolderTest, SettingsThatCannotBeStoredAtCloseEndTheProgramWithStatus1)
