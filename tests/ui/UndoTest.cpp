@@ -3,6 +3,7 @@
 // folder holding the sample files, driven by mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -119,14 +120,14 @@ protected:
     }
 
     void Click(const char* button) { Child<QPushButton>(button)->click(); }
-    // A button of another page clicked as the user clicks it: on its page,
-    // then back on the page shown before.
+    // A button or check box of another page clicked as the user clicks it:
+    // on its page, then back on the page shown before.
     void ClickOnPage(int page, const char* button)
     {
         auto* pages = Child<QTabWidget>("PageControl1");
         const int shown = pages->currentIndex();
         pages->setCurrentIndex(page);
-        Click(button);
+        Child<QAbstractButton>(button)->click();
         pages->setCurrentIndex(shown);
     }
 
@@ -715,7 +716,8 @@ TEST_F(UndoTest, EachTypedKeyGivesTheCellsAndErrorOfAFullCalculation)
     };
     const Step steps[] = {
         {"a level", {}, 3, 13, "2.5", ""},
-        {"a level with the filter on", [&] { Child<QCheckBox>("CheckBoxFilterCorr")->click(); }, 4, 17, "3.5", ""},
+        {"a level with the filter on", [&] { ClickOnPage(kPageTaperingLevels, "CheckBoxFilterCorr"); }, 4, 17, "3.5",
+         ""},
         {"after another TG's level overflowed", [&] { TypeIntoCell(6, 16, "1e400"); }, 3, 13, "2.75", kFloatOverflow},
         {"after the other TG's level was put back by undo",
          [&] {
