@@ -9,17 +9,32 @@
 
 namespace zr7test {
 
+// The folder of the settings the window keeps of its own: this test
+// program's, never the user's.
+inline const std::string& TestConfigFolder()
+{
+    static const std::string config =
+        (std::filesystem::temp_directory_path() / ("zr7-ui-tests-config-" + std::to_string(::getpid()))).string();
+    return config;
+}
+
+// Every window of a test starts as at a first start: what an earlier test in
+// the same program kept (a panel it hid) is gone.
+inline void ForgetWindowSettings()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(TestConfigFolder(), ignored);
+    std::filesystem::create_directories(TestConfigFolder(), ignored);
+}
+
 // The one application object of the ui test program, created on first use
 // (widgets need one; the platform is "offscreen" under CTest).
 inline QApplication& UiTestApp()
 {
+    ForgetWindowSettings();
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
-    // The settings the window keeps of its own go to a folder of this test
-    // program's, never to the user's.
-    static const std::string config =
-        (std::filesystem::temp_directory_path() / ("zr7-ui-tests-config-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(config);
+    static const std::string& config = TestConfigFolder();
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::atexit([] {
         std::error_code ignored;
