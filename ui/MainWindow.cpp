@@ -27,6 +27,7 @@
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
+#include "ui/HeldInput.h"
 #include "ui/HistoryMenu.h"
 #include "ui/ListenHelp.h"
 #include "ui/ListenPanel.h"
@@ -84,12 +85,10 @@ void MainWindow::BindModels()
             continue;
         }
         const std::string text = entry->Text;
+        // A step that fails ends its press before the error box opens.
         const Actor recorded = [this, model, text](const std::function<void()>& action) {
             bool done = false;
             history_->RunSliderStep(*model, text, [&] { done = form_.Act(action); });
-            // An error box takes the release of the press that moved it.
-            if (!done)
-                history_->EndSliderPress();
             return done;
         };
         BindSlider(*widget, *model, recorded);
@@ -146,6 +145,10 @@ void MainWindow::BindForm()
     };
     form_.Errors.Show = [window](const std::string& caption, const std::string& text) {
         ShowErrorBoxDialog(window, caption, text);
+    };
+    form_.Errors.BeforeShow = [held = QPointer<HeldInput>(new HeldInput(this))] {
+        if (held)
+            held->EndPresses();
     };
     for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
