@@ -24,6 +24,7 @@
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/ErrorBoxDialog.h"
+#include "ui/FeatureSettingsKeeper.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
@@ -52,11 +53,13 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindHistory();
     SetWindowTabOrder(*this);
     BindUserActions(*this);
-    panel_ = new ListenPanel(form_, [this](QWidget& built) { BindUserActions(built); }, this);
+    featureSettings_ = new FeatureSettingsKeeper([this](const QString& note) { ShowNote(note); }, this);
+    panel_ = new ListenPanel(
+        form_, [this](QWidget& built) { BindUserActions(built); }, featureSettings_->Values(), this);
     panel_->setGeometry(kClientWidth, 0, kListenPanelWidth, kListenPanelHeight);
     connect(panel_, &ListenPanel::hideRequested, this, [this] { ShowPanel(false); });
     connect(panel_, &ListenPanel::helpRequested, this, [this] { ShowKeysHelp(); });
-    ShowPanel(ListenPanelShownAtStart());
+    ShowPanel(ListenPanelShownAtStart(Settings()));
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });
@@ -341,20 +344,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
             break;
         }
     }
-    if (close)
+    if (close) {
+        featureSettings_->SaveNow();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- The listening panel ---------------------------------------------------------
+
+FeatureSettings& MainWindow::Settings() const
+{
+    return featureSettings_->Values();
+}
 
 void MainWindow::ShowPanel(bool shown)
 {
     panelShown_ = shown;
     setFixedSize(kClientWidth + (shown ? kListenPanelWidth : 0), kClientHeight);
     panel_->setVisible(shown);
-    KeepListenPanelShown(shown);
+    KeepListenPanelShown(Settings(), shown);
 }
 
 void MainWindow::ShowKeysHelp()

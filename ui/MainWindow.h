@@ -15,6 +15,8 @@ namespace zr7 {
 
 class DesignerForm;
 class EditHistory;
+class FeatureSettings;
+class FeatureSettingsKeeper;
 class ListenPanel;
 struct UserAction;
 
@@ -49,6 +51,9 @@ public:
     static constexpr int kNoteHoldMs = 3000;
 
     ListenPanel& Panel() const { return *panel_; }
+    // The settings of the window's newer features (listen.ini): saved a
+    // moment after a change and when the window closes.
+    FeatureSettings& Settings() const;
     bool PanelShown() const { return panelShown_; }
     // Shows or hides the listening panel; hidden, the window is its fixed
     // 801 x 700 alone. The choice is kept for the next start.
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<EditHistory> history_;
     WindowWidgets widgets_;
     std::vector<Connection> formFollowers_;
+    FeatureSettingsKeeper* featureSettings_ = nullptr;
     ListenPanel* panel_ = nullptr;
     bool panelShown_ = false;
     QTimer noteHold_;
