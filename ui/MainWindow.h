@@ -60,6 +60,8 @@ public:
     void ShowPanel(bool shown);
     // The keys of the listening controls, in a window of their own.
     void ShowKeysHelp();
+    // The undo history, for what it holds.
+    const EditHistory& History() const { return *history_; }
 
     // Asked when the window closes while the generator table has unsaved
     // manual changes; bound to the real question box, tests bind a fake.
