@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QTabWidget>
 
 #include <RtAudio.h>
@@ -29,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -64,8 +64,7 @@ public:
     {
         bench::Jack();
         bench::Pulse();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QString::fromStdString(settings_.Path().string()));
+        ::setenv("XDG_CONFIG_HOME", settings_.Path().c_str(), 1);
         const std::filesystem::path examples = ZR7_EXAMPLES_DIR;
         for (const char* name : {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"})
             std::filesystem::copy_file(examples / name, folder_.Path() / name);

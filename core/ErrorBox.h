@@ -14,11 +14,16 @@ std::string ErrorBoxText(const std::string& message);
 
 // The window's error box: modal, caption kApplicationTitle, error icon, one
 // OK button. The window binds Show to a real message box, tests to a recorder.
+// BeforeShow runs first: the window ends the press the user holds, so that a
+// control stepping while held does not step on into the next box.
 struct ErrorBox {
     std::function<void(const std::string& caption, const std::string& text)> Show;
+    std::function<void()> BeforeShow;
 
     void Report(const std::string& message) const
     {
+        if (BeforeShow)
+            BeforeShow();
         if (Show)
             Show(kApplicationTitle, ErrorBoxText(message));
     }

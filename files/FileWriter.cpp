@@ -1,12 +1,15 @@
 #include "files/FileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "core/DesignerError.h"
 #include "files/FileErrors.h"
@@ -53,6 +56,51 @@ std::string ResolveTarget(const std::string& fileName)
     return path;
 }
 
+bool IsMemberOf(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Gives the temporary file the old file's owner, group and mode; 0 or the
+// error number of the step that failed. Only root may give a file away; the
+// group may be set by root and by any member of it, so that the group's
+// members can go on writing the file. What this process may not give (a
+// file of someone else's in a folder of the user's, an id that root in a
+// container cannot map) is not the old file's to keep; what it may give and
+// fails to, fails the write, and so does the mode.
+int KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    const bool root = ::geteuid() == 0;
+    const auto refused = [root] { return root && (errno == EPERM || errno == EINVAL); };
+    bool groupKept = made.st_gid == old.st_gid;
+    if (made.st_uid != old.st_uid && root) {
+        if (WriterCalls().Chown(fd, old.st_uid, old.st_gid) == 0)
+            groupKept = true;
+        else if (!refused())
+            return errno;
+    }
+    if (!groupKept && (root || IsMemberOf(old.st_gid)) &&
+        WriterCalls().Chown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && !refused())
+        return errno;
+    // A change of owner or group may have dropped the set-id bits: the mode
+    // is looked at again.
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    if ((made.st_mode & 07777) != (old.st_mode & 07777) && WriterCalls().Chmod(fd, old.st_mode & 07777) != 0)
+        return errno;
+    return 0;
+}
+
 }  // namespace
 
 FileCalls RealFileCalls()
@@ -65,6 +113,9 @@ FileCalls RealFileCalls()
         [](int fd, off_t length) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno; },
         [](int fd, off_t length) { return ::ftruncate(fd, length); },
         [](int fd) { return ::close(fd); },
+        [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+        [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+        [](int fd, const void* data, size_t size, off_t offset) { return ::pwrite(fd, data, size, offset); },
     };
 }
 
@@ -119,14 +170,8 @@ ReplacingFile::ReplacingFile(const std::string& fileName, WriteErrors errors)
         Fail(errorNumber == ENOENT ? notFound : errorNumber);
     }
     if (exists) {
-        // Keeping owner and mode is best effort: the content matters more.
-        // Only the owner, or root, may give a file to someone else; the
-        // group alone may still be kept, so that its members can go on
-        // writing the file.
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        }
-        if (::fchmod(fd_, old.st_mode & 07777) != 0) {
-        }
+        if (const int error = KeepOwnerAndMode(fd_, old))
+            Fail(error);
     }
 }
 
@@ -173,48 +218,51 @@ void ReplacingFile::Discard()
     }
 }
 
-void ReplacingFile::Fail(int errorNumber)
+void ReplacingFile::Fail(int errorNumber, std::string_view after)
 {
     Discard();
-    if (errors_ == WriteErrors::Create)
-        throw DesignerError(FormatMessage2(kCannotCreate, FullPathText(fileName_), SystemErrorText(errorNumber)));
-    throw DesignerError(IoErrorText(errorNumber, fileName_));
+    std::string text = errors_ == WriteErrors::Create
+                           ? FormatMessage2(kCannotCreate, FullPathText(fileName_), SystemErrorText(errorNumber))
+                           : IoErrorText(errorNumber, fileName_);
+    throw DesignerError(text.append(after));
 }
 
 void ReplacingFile::FailInPlace(int errorNumber)
 {
-    if (fd_ >= 0) {
-        PutOldContentBack(fd_);
-    } else {
-        // Closing failed: the file is opened again for putting it back.
-        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            PutOldContentBack(fd);
-            ::close(fd);
+    bool putBack = false;
+    for (int attempt = 0; attempt < kPutBackAttempts && !putBack; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kPutBackPause);
+        if (fd_ >= 0) {
+            putBack = PutOldContentBack(fd_);
+        } else {
+            // Closing failed: the file is opened again for putting it back.
+            const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            putBack = fd >= 0 && PutOldContentBack(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
     }
-    Fail(errorNumber);
+    // The failure that led here is the one reported; new bytes that could
+    // not be taken back are said to be there.
+    Fail(errorNumber, putBack || !overwritten_ ? "" : kMaybeMixed);
 }
 
-// Writes the old bytes back once writing has begun, and gives the file its
-// old length. It goes straight to the system: what failed before is what is
-// reported, whatever happens here.
-void ReplacingFile::PutOldContentBack(int fd)
+// Writes the old bytes back once writing has begun, gives the file its old
+// length and flushes it; false when a step failed.
+bool ReplacingFile::PutOldContentBack(int fd)
 {
     const size_t length = overwritten_ ? old_.size() : 0;
     size_t done = 0;
     while (done < length) {
-        const ssize_t put = ::pwrite(fd, old_.data() + done, length - done, static_cast<off_t>(done));
+        const ssize_t put = WriterCalls().WriteAt(fd, old_.data() + done, length - done, static_cast<off_t>(done));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            break;
+            return false;
         done += static_cast<size_t>(put);
     }
-    if (::ftruncate(fd, static_cast<off_t>(old_.size())) != 0) {
-        // Nothing more to do: the failure that led here is the one reported.
-    }
-    (void)::fsync(fd);
+    return ::ftruncate(fd, static_cast<off_t>(old_.size())) == 0 && ::fsync(fd) == 0;
 }
 
 int ReplacingFile::ReadOldContent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,11 +48,17 @@ enum class WriteErrors {
 // new content is reserved without changing the file. Any failure after that
 // (writing, cutting the file to its new length, flushing, closing) writes
 // the old bytes back, gives the file its old length and reports the first
-// failure. What cannot be undone is a kill while the new content goes in:
+// failure. Putting them back is tried kPutBackAttempts times; when every
+// try fails as well, the report of the first failure ends in kMaybeMixed.
+// The other thing that cannot be undone is a kill while the new content goes in:
 // killed after the first write began and before the file was cut to its new
 // length, the file holds new bytes followed by old ones or by nothing. The
 // new content goes in with one write call where the system takes it whole,
 // then the cut, so that window is that short.
+//
+// A replaced file's mode, and its owner and group as far as this process may
+// set them, go to the temporary file before any byte; a failure there fails
+// the write as any other step does.
 class ReplacingFile {
 public:
     ReplacingFile(const std::string& fileName, WriteErrors errors);
@@ -62,10 +69,15 @@ public:
     void Write(std::string_view bytes) { bytes_.append(bytes); }
     void Commit();
 
+    static constexpr int kPutBackAttempts = 4;
+    static constexpr std::chrono::milliseconds kPutBackPause{25};
+    static constexpr std::string_view kMaybeMixed = ": the file may now be part old, part new";
+
 private:
     enum class Way { Rename, InPlace, Device };
 
-    [[noreturn]] void Fail(int errorNumber);
+    // Reports the failure; the text ends in after.
+    [[noreturn]] void Fail(int errorNumber, std::string_view after = {});
     [[noreturn]] void FailInPlace(int errorNumber);
     void Discard();
     bool CreateTemporary();
@@ -75,7 +87,7 @@ private:
     void CommitByRename();
     void CommitInPlace();
     int ReadOldContent();
-    void PutOldContentBack(int fd);
+    bool PutOldContentBack(int fd);
 
     std::string fileName_;
     WriteErrors errors_;
@@ -111,6 +123,11 @@ struct FileCalls {
     std::function<int(int fd, off_t length)> Reserve;
     std::function<int(int fd, off_t length)> Truncate;
     std::function<int(int fd)> Close;
+    std::function<int(int fd, uid_t owner, gid_t group)> Chown;
+    std::function<int(int fd, mode_t mode)> Chmod;
+    // Writes at an offset: putting the old bytes back after a failed
+    // in-place write.
+    std::function<ssize_t(int fd, const void* data, size_t size, off_t offset)> WriteAt;
 };
 FileCalls& WriterCalls();
 FileCalls RealFileCalls();

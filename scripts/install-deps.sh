@@ -32,6 +32,7 @@ test_packages=(
     locales time
     xvfb libxtst-dev x11-utils xdotool
     desktop-file-utils appstream lintian man-db bsdextrautils
+    heaptrack
 )
 
 case "$choice" in

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <cmath>
 
+#include "application/FeatureSettings.h"
 #include "ui/DesignerForm.h"
 #include "ui/EvennessCurve.h"
 #include "ui/DrawbarBank.h"
@@ -36,17 +36,14 @@ double VolumeOf(int position)
     return position <= 0 ? 0.0 : std::pow(10.0, (position - kVolumeAtUnity) * kVolumeStepDb / 20);
 }
 
-// The settings of the page's own, apart from ZR75_tapering.ini, whose lines
-// are fixed: ~/.config/zr7-tapering-designer/listen.ini.
-QSettings ListenSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zr7-tapering-designer"),
-                     QStringLiteral("listen"));
-}
-
-const QString kOutputKey = QStringLiteral("output");
-const QString kShownKey = QStringLiteral("panel");
-const QString kJackValue = QStringLiteral("jack");
+// What the panel keeps in the window's feature settings: the output chosen
+// and whether the panel is shown.
+constexpr std::string_view kOutputKey = "output";
+constexpr std::string_view kDefaultValue = "default";
+constexpr std::string_view kJackValue = "jack";
+constexpr std::string_view kShownKey = "panel";
+constexpr std::string_view kShownValue = "shown";
+constexpr std::string_view kHiddenValue = "hidden";
 
 QString SetName(int set)
 {
@@ -63,23 +60,22 @@ QString SpreadText(const QString& name, const Evenness& evenness)
 
 }  // namespace
 
-bool ListenPanelShownAtStart()
+bool ListenPanelShownAtStart(const FeatureSettings& settings)
 {
-    return ListenSettings().value(kShownKey).toString() != QStringLiteral("hidden");
+    return settings.TextOr(kShownKey, kShownValue) != kHiddenValue;
 }
 
-void KeepListenPanelShown(bool shown)
+void KeepListenPanelShown(FeatureSettings& settings, bool shown)
 {
-    QSettings settings = ListenSettings();
-    const QString value = shown ? QStringLiteral("shown") : QStringLiteral("hidden");
-    if (settings.value(kShownKey).toString() != value)
-        settings.setValue(kShownKey, value);
+    settings.SetText(kShownKey, shown ? kShownValue : kHiddenValue);
 }
 
-ListenPanel::ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent)
+ListenPanel::ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindActions, FeatureSettings& settings,
+                         QWidget* parent)
     : QWidget(parent),
       form_(form),
       bindActions_(std::move(bindActions)),
+      settings_(settings),
       session_(form.State),
       output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
 {
@@ -371,7 +367,7 @@ void ListenPanel::ShowOutputChoices()
 {
     if (!outputChoiceRead_) {
         outputChoiceRead_ = true;
-        const bool jack = ListenSettings().value(kOutputKey).toString() == kJackValue;
+        const bool jack = settings_.ChoiceOr(kOutputKey, {kDefaultValue, kJackValue}, 0) == 1;
         outputChoice_ = jack ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
         w_.Output->setCurrentIndex(jack ? 1 : 0);
     }
@@ -392,8 +388,7 @@ void ListenPanel::ChooseOutput(int index)
     if (choice == outputChoice_)
         return;
     outputChoice_ = choice;
-    QSettings settings = ListenSettings();
-    settings.setValue(kOutputKey, choice == AudioOutputChoice::Jack ? kJackValue : QStringLiteral("default"));
+    settings_.SetText(kOutputKey, choice == AudioOutputChoice::Jack ? kJackValue : kDefaultValue);
     if (output_.IsOpen() || outputFailed_)
         OpenOutput();
 }

@@ -13,11 +13,12 @@
 namespace zr7 {
 
 class DesignerForm;
+class FeatureSettings;
 
 // Whether the panel was shown when the window last closed (shown at the
-// first start), and keeping that choice.
-bool ListenPanelShownAtStart();
-void KeepListenPanelShown(bool shown);
+// first start), and keeping that choice, in the window's feature settings.
+bool ListenPanelShownAtStart(const FeatureSettings& settings);
+void KeepListenPanelShown(FeatureSettings& settings, bool shown);
 
 // The listening panel beside the window's tables and graph: the keyboard,
 // the registration, the sets to hear and compare, the run, the volume and
@@ -44,8 +45,9 @@ public:
     static constexpr int kTypingPauseMilliseconds = 300;
 
     // bindActions binds the panel's buttons that are user actions of the
-    // window, once they are made.
-    ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindActions, QWidget* parent = nullptr);
+    // window, once they are made; the output chosen is kept in settings.
+    ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindActions, FeatureSettings& settings,
+                QWidget* parent = nullptr);
     ~ListenPanel() override;
 
     // Makes the panel's controls and binds them; once.
@@ -97,6 +99,7 @@ private:
 
     DesignerForm& form_;
     std::function<void(QWidget&)> bindActions_;
+    FeatureSettings& settings_;
     bool built_ = false;
     ListenWidgets w_;
     ListenSession session_;

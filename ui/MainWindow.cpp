@@ -24,9 +24,11 @@
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/ErrorBoxDialog.h"
+#include "ui/FeatureSettingsKeeper.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
 #include "ui/GridView.h"
+#include "ui/HeldInput.h"
 #include "ui/HistoryMenu.h"
 #include "ui/ListenHelp.h"
 #include "ui/ListenPanel.h"
@@ -51,11 +53,13 @@ MainWindow::MainWindow(DesignerForm& form, QWidget* parent)
     BindHistory();
     SetWindowTabOrder(*this);
     BindUserActions(*this);
-    panel_ = new ListenPanel(form_, [this](QWidget& built) { BindUserActions(built); }, this);
+    featureSettings_ = new FeatureSettingsKeeper([this](const QString& note) { ShowNote(note); }, this);
+    panel_ = new ListenPanel(
+        form_, [this](QWidget& built) { BindUserActions(built); }, featureSettings_->Values(), this);
     panel_->setGeometry(kClientWidth, 0, kListenPanelWidth, kListenPanelHeight);
     connect(panel_, &ListenPanel::hideRequested, this, [this] { ShowPanel(false); });
     connect(panel_, &ListenPanel::helpRequested, this, [this] { ShowKeysHelp(); });
-    ShowPanel(ListenPanelShownAtStart());
+    ShowPanel(ListenPanelShownAtStart(Settings()));
     qApp->installEventFilter(this);
     // The first frame with data is the first that shows the graph.
     ExitAfterFirstFrameIfAsked(*this, [this] { return !widgets_.DrawingBox->Image().isNull(); });
@@ -84,12 +88,10 @@ void MainWindow::BindModels()
             continue;
         }
         const std::string text = entry->Text;
+        // A step that fails ends its press before the error box opens.
         const Actor recorded = [this, model, text](const std::function<void()>& action) {
             bool done = false;
             history_->RunSliderStep(*model, text, [&] { done = form_.Act(action); });
-            // An error box takes the release of the press that moved it.
-            if (!done)
-                history_->EndSliderPress();
             return done;
         };
         BindSlider(*widget, *model, recorded);
@@ -140,6 +142,10 @@ void MainWindow::BindForm()
     };
     form_.Errors.Show = [window](const std::string& caption, const std::string& text) {
         ShowErrorBoxDialog(window, caption, text);
+    };
+    form_.Errors.BeforeShow = [held = QPointer<HeldInput>(new HeldInput(this))] {
+        if (held)
+            held->EndPresses();
     };
     for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
@@ -364,20 +370,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
             break;
         }
     }
-    if (close)
+    if (close) {
+        featureSettings_->SaveNow();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- The listening panel ---------------------------------------------------------
+
+FeatureSettings& MainWindow::Settings() const
+{
+    return featureSettings_->Values();
+}
 
 void MainWindow::ShowPanel(bool shown)
 {
     panelShown_ = shown;
     setFixedSize(kClientWidth + (shown ? kListenPanelWidth : 0), kClientHeight);
     panel_->setVisible(shown);
-    KeepListenPanelShown(shown);
+    KeepListenPanelShown(Settings(), shown);
 }
 
 void MainWindow::ShowKeysHelp()

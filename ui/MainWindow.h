@@ -15,6 +15,8 @@ namespace zr7 {
 
 class DesignerForm;
 class EditHistory;
+class FeatureSettings;
+class FeatureSettingsKeeper;
 class ListenPanel;
 struct UserAction;
 
@@ -49,12 +51,17 @@ public:
     static constexpr int kNoteHoldMs = 3000;
 
     ListenPanel& Panel() const { return *panel_; }
+    // The settings of the window's newer features (listen.ini): saved a
+    // moment after a change and when the window closes.
+    FeatureSettings& Settings() const;
     bool PanelShown() const { return panelShown_; }
     // Shows or hides the listening panel; hidden, the window is its fixed
     // 801 x 700 alone. The choice is kept for the next start.
     void ShowPanel(bool shown);
     // The keys of the listening controls, in a window of their own.
     void ShowKeysHelp();
+    // The undo history, for what it holds.
+    const EditHistory& History() const { return *history_; }
 
     // Asked when the window closes while the generator table has unsaved
     // manual changes; bound to the real question box, tests bind a fake.
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<EditHistory> history_;
     WindowWidgets widgets_;
     std::vector<Connection> formFollowers_;
+    FeatureSettingsKeeper* featureSettings_ = nullptr;
     ListenPanel* panel_ = nullptr;
     bool panelShown_ = false;
     bool shown_ = false;  // the window has had its show event since it was last hidden

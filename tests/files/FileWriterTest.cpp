@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -393,6 +394,68 @@ TEST(ReplaceFile, AnInPlaceWriteThatFailsPutsTheOldContentBack)
     }
 }
 
+// The in-place write fails, and so does putting the old bytes back, some
+// times or every time.
+TEST(ReplaceFile, AnInPlaceWriteWhoseOldBytesCannotBePutBackSaysTheFileMayBeMixed)
+{
+    const std::string oldContent = "old content, twenty-nine byte";
+    const std::string newContent(40, 'n');
+    const auto halfThenFails = [](FileCalls& calls, const FileCalls& real) {
+        calls.Write = [real, first = true](int fd, const void* data, size_t size) mutable -> ssize_t {
+            if (!first)
+                return real.Write(fd, data, size);
+            first = false;
+            real.Write(fd, data, size / 2);
+            errno = EIO;
+            return -1;
+        };
+    };
+    const auto closeFails = [](FileCalls& calls, const FileCalls& real) {
+        calls.Close = [real](int fd) {
+            real.Close(fd);
+            errno = EIO;
+            return -1;
+        };
+    };
+    const std::string mixed = "E/A-Fehler 5: the file may now be part old, part new";
+    const struct {
+        const char* what;
+        std::function<void(FileCalls&, const FileCalls&)> fault;
+        int putBackFailures;
+        std::string error;
+        std::string content;
+    } cases[] = {
+        {"put back at the second try", halfThenFails, 1, "E/A-Fehler 5", oldContent},
+        {"put back at the last try", halfThenFails, ReplacingFile::kPutBackAttempts - 1, "E/A-Fehler 5", oldContent},
+        {"never put back", halfThenFails, ReplacingFile::kPutBackAttempts, mixed,
+         newContent.substr(0, 20) + oldContent.substr(20)},
+        {"closing failed, never put back", closeFails, ReplacingFile::kPutBackAttempts, mixed, newContent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string target = folder / "taper1.dat";
+        WriteBytes(target, oldContent);
+        FileCallsGuard guard;
+        WrittenInPlace(InPlaceBecause::MountPoint, folder, target);
+        c.fault(WriterCalls(), RealFileCalls());
+        OnlyOnTarget(WriterCalls(), RealFileCalls(), InodeOf(target));
+        int tries = 0;
+        WriterCalls().WriteAt = [&tries, failures = c.putBackFailures](int fd, const void* data, size_t size,
+                                                                        off_t offset) -> ssize_t {
+            if (++tries <= failures) {
+                errno = EIO;
+                return -1;
+            }
+            return RealFileCalls().WriteAt(fd, data, size, offset);
+        };
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, newContent, WriteErrors::InputOutput); }), c.error);
+        EXPECT_EQ(ReadBytes(target), c.content);
+        EXPECT_EQ(tries, std::min(c.putBackFailures + 1, ReplacingFile::kPutBackAttempts));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+    }
+}
+
 TEST(ReplaceFile, AFileWithASecondNameGetsTheNewContentUnderBoth)
 {
     TempFolder folder;
@@ -471,6 +534,67 @@ TEST(ReplaceFile, AGroupMemberKeepsTheGroupOfTheFile)
     EXPECT_EQ(info.st_mode & 07777, 0664u);
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+}
+
+// A replaced file's mode, and its owner and group where this process may
+// give them, reach the new file, or the write fails and the old file stays
+// as it was.
+TEST(ReplaceFile, AModeOrGroupThatCannotBeKeptFailsTheWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's file needs root";
+    constexpr gid_t kTeam = 4242;
+    constexpr uid_t kOther = 4343;
+    const auto failing = [](int error) {
+        return [error](FileCalls& calls) {
+            calls.Chmod = [error](int, mode_t) { errno = error; return -1; };
+            calls.Chown = [error](int, uid_t, gid_t) { errno = error; return -1; };
+        };
+    };
+    const auto chmodFails = [](int error) {
+        return [error](FileCalls& calls) { calls.Chmod = [error](int, mode_t) { errno = error; return -1; }; };
+    };
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        bool asMember;  // written by an ordinary user of the file's group; else by root
+        std::function<void(FileCalls&)> inject;
+        std::string error;  // empty: written
+        gid_t groupAfter;
+    } cases[] = {
+        {"mode refused", 0, 0, false, chmodFails(EPERM), "Dateizugriff verweigert", 0},
+        {"mode fails on the disk", 0, 0, false, chmodFails(EIO), "E/A-Fehler 5", 0},
+        {"group of a member fails", 0, kTeam, true, failing(EIO), "E/A-Fehler 5", kTeam},
+        {"mode of a member refused", 0, kTeam, true, chmodFails(EPERM), "Dateizugriff verweigert", kTeam},
+        // Root in a container, whose ids the system cannot map: not the
+        // file's to keep, and the mode still is.
+        {"ids root may not give", kOther, kTeam, false,
+         [](FileCalls& calls) { calls.Chown = [](int, uid_t, gid_t) { errno = EINVAL; return -1; }; }, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+        const std::string target = folder / "taper1.dat";
+        WriteBytes(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0660), 0);
+        {
+            FileCallsGuard guard;
+            c.inject(WriterCalls());
+            std::optional<AsOrdinaryUser> member;
+            if (c.asMember)
+                member.emplace(std::vector<gid_t>{kTeam});
+            EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, "new", WriteErrors::InputOutput); }), c.error);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(ReadBytes(target), c.error.empty() ? "new" : "old");
+        EXPECT_EQ(info.st_mode & 07777, 0660u);
+        EXPECT_EQ(info.st_gid, c.groupAfter);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"taper1.dat"});
+    }
 }
 
 TEST(ReplaceFile, RemovesTheTemporaryFilesOfWritersThatAreGone)

@@ -13,12 +13,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -30,6 +32,7 @@
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "calc/TaperTableView.h"
+#include "files/FileWriter.h"
 #include "graph/GraphCoordinates.h"
 #include "sound/KeyRun.h"
 #include "sound/LiveSound.h"
@@ -39,6 +42,7 @@
 #include "ui/DrawbarBank.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/EvennessCurve.h"
+#include "ui/FeatureSettingsKeeper.h"
 #include "ui/GridView.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/ListenPanel.h"
@@ -47,12 +51,12 @@
 namespace zr7::testing {
 namespace {
 
-// The panel's own settings go to a folder of the test program's, never to
-// the user's.
+// The window's feature settings go to a folder of the test program's, never
+// to the user's.
 void KeepSettingsPrivate()
 {
     static PrivateFolder settings("zr7-settings");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings.Path().string()));
+    ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
 }
 
 class ListenPanelTest : public SampleFolderTest {
@@ -209,7 +213,7 @@ TEST_F(ListenPanelTest, HiddenItGivesBackTheFixedWindowPixelForPixel)
         EXPECT_TRUE(page_->isVisible());
         EXPECT_EQ(window_->width(), fixed.width() + kListenPanelWidth);
     }
-    EXPECT_TRUE(ListenPanelShownAtStart());
+    EXPECT_TRUE(ListenPanelShownAtStart(window_->Settings()));
 }
 
 // Each change that recalculates the taper levels reaches the voices of the
@@ -469,6 +473,41 @@ TEST_F(ListenPanelTest, AHeldComputerKeyTypesNothingAndSoundsOnThroughADragAndIt
     EXPECT_TRUE(Session().KeyHeld(24));
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Q);
     EXPECT_FALSE(Session().KeyHeld(24));
+}
+
+// The output chosen and whether the panel is shown are read from the
+// settings file when the window is made, and written there; a save that
+// fails keeps the old file and says so in the window's status bar, and the
+// window's closing saves what is unsaved.
+class ListenSettingsTest : public SampleFolderTest {};
+
+TEST_F(ListenSettingsTest, TheOutputChoiceIsKeptInTheSettingsFile)
+{
+    KeepSettingsPrivate();
+    const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zr7-tapering-designer/listen.ini";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteBytes(file, "[General]\noutput=jack\npanel=shown\n");
+    MainWindow window(form_);
+    form_.FormCreate();
+    auto* output = window.findChild<QComboBox*>("ComboBoxOutput");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->currentIndex(), 1);
+    {
+        FileCallsGuard guard;
+        WriterCalls().Write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        QTest::keyClick(output, Qt::Key_Up);
+        ASSERT_EQ(output->currentIndex(), 0);
+        QTest::qWait(FeatureSettingsKeeper::kSaveDelayMs + 200);
+        EXPECT_EQ(window.StatusText().toStdString(), "Listening settings not saved: Datei \"" + file +
+                                                         "\" kann nicht erstellt werden. " + std::strerror(ENOSPC));
+        EXPECT_EQ(ReadBytes(file), "[General]\noutput=jack\npanel=shown\n");
+    }
+    window.close();
+    EXPECT_EQ(ReadBytes(file), "[General]\noutput=default\npanel=shown\n");
+    std::filesystem::remove(file);
 }
 
 // ---- With and without a sound server -----------------------------------------

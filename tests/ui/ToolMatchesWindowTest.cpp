@@ -1,6 +1,7 @@
 // zr7-taper against the real window: on the sample folder and on odd
 // folders, "zr7-taper save-all" writes the bytes that the window's start-up
-// followed by "Save All" writes, and fails with the text of its error box.
+// followed by "Save All" writes, and fails with the text of its error box;
+// both refuse to write files whose mode they cannot keep.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +22,7 @@
 #include "calc/NumberText.h"
 #include "cli/RunProcess.h"
 #include "files/CommaText.h"
+#include "files/FileWriter.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerFormTestSupport.h"
 
@@ -286,6 +290,45 @@ TEST(ToolMatchesWindow, SaveAllWritesTheWindowsBytesAndFailsWithItsText)
         for (const std::string& row : window.taperRows)
             expected += row + "\n";
         EXPECT_EQ(shown.Out, expected);
+    }
+}
+
+// Where the mode of the taper files cannot be given to their new content,
+// neither the tool nor the window writes them: the tool exits with 1, the
+// window shows its error box, and the old files keep their bytes and mode.
+TEST(ToolMatchesWindow, SaveAllFailsWhereTheModeCannotBeKept)
+{
+    for (const bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "tool");
+        TempFolder folder;
+        for (const char* name : {"GeneratorLevels.csv", "WiringData.csv", "ZR75_tapering.ini"})
+            fs::copy_file(fs::path(ZR7_EXAMPLES_DIR) / name, folder.Path() / name);
+        for (const char* name : {"taper1.dat", "taper2.dat", "taper3.dat", "taper4.dat"}) {
+            WriteBytes(folder / name, "old");
+            fs::permissions(folder.Path() / name, fs::perms(0640));
+        }
+        const auto before = Contents(folder.Path());
+        if (window) {
+            FileCallsGuard guard;
+            WriterCalls().Chmod = [](int, mode_t) {
+                errno = EPERM;
+                return -1;
+            };
+            EXPECT_EQ(RunWindow(folder.Path(), OddFolder{"samples", nullptr}).saveErrors,
+                      std::vector<std::string>{"Dateizugriff verweigert."});
+        } else {
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const ProcessResult tool =
+                RunTaper({"save-all", "--dir", folder.Path().string()},
+                         {"LC_ALL=C", std::string("LD_PRELOAD=") + ZR7_FAILING_CALLS_PATH, "ZR7_FAIL_CALL=fchmod:1",
+                          // The sanitizers' run-time comes after the preloaded library.
+                          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+            EXPECT_EQ(tool.ExitCode, 1);
+            EXPECT_EQ(tool.Err, "zr7-taper: taper1.dat: Dateizugriff verweigert.\n");
+        }
+        EXPECT_EQ(Contents(folder.Path()), before);
+        for (const char* name : {"taper1.dat", "taper2.dat", "taper3.dat", "taper4.dat"})
+            EXPECT_EQ(fs::status(folder.Path() / name).permissions(), fs::perms(0640)) << name;
     }
 }
 

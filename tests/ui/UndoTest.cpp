@@ -1,12 +1,14 @@
-// Undo and redo of the generator table, and the question when the window
-// closes with unsaved changes: the real window, offscreen, on a working
-// folder holding the sample files, driven by mouse and keys.
+// Undo and redo of the generator table, the question when the window closes
+// with unsaved changes, and presses that end in an error box: the real
+// window, offscreen, on a working folder holding the sample files, driven by
+// mouse and keys.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -444,6 +446,97 @@ TEST_F(UndoTest, AnErrorDuringADragEndsTheDrag)
     Undo();
     EXPECT_NE(state_.GeneratorTable.Cell(3, 10), edited) << "the edit before the drag is undone";
     EXPECT_EQ(state_.GeneratorTable.Cell(1, 50), reference);
+}
+
+// A press that steps a control while it is held, in a state where every
+// step fails: one error box for the press, and the control moved by the one
+// step that failed. The box here records and returns at once, as a real
+// box's modal loop would return after the user's click, so the press is
+// still held while it shows.
+TEST_F(WindowTest, APressHeldThroughAnErrorGivesOneBox)
+{
+    // A reference level that the sets take over makes a taper product beyond
+    // the integer range: every slider step, cell edit and graph redraw fails.
+    const TableContents levels = state_.GeneratorTable.Contents();
+    const auto failing = [&](bool fail) {
+        state_.GeneratorTable.RestoreContents(levels);
+        if (fail)
+            state_.GeneratorTable.SetCell(1, 50, "1e20");
+    };
+    auto* range = Child<QScrollBar>("Range1955");
+    const auto holdMouse = [range](QStyle::SubControl part) {
+        const QPoint at = SliderPart(range, part);
+        SliderMouse(range, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        QTest::qWait(2000);
+        SliderMouse(range, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    // A key held: its first press, the desktop's repeats, its release.
+    const auto holdKey = [](QWidget* widget, Qt::Key key, const QString& text) {
+        widget->setFocus();
+        for (int repeat = 0; repeat <= 20; ++repeat) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, repeat > 0);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            if (repeat < 20) {
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+                QApplication::sendEvent(QApplication::focusWidget(), &release);
+            }
+        }
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    };
+    const auto slider = [range] { return range->value(); };
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<int()> moved;  // where the press moved what it steps
+        int step;                    // how far the failed step moved it; -1: any way
+    } cases[] = {
+        {"slider arrow", [&] { holdMouse(QStyle::SC_ScrollBarAddLine); }, slider, 1},
+        {"slider track", [&] { holdMouse(QStyle::SC_ScrollBarAddPage); }, slider, 1},
+        {"slider keys", [&] { holdKey(range, Qt::Key_Right, {}); }, slider, 1},
+        {"slider thumb dragged",
+         [&] {
+             const QPoint thumb = SliderPart(range, QStyle::SC_ScrollBarSlider);
+             SliderMouse(range, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+             for (int dx : {10, 20, 30})
+                 SliderMouse(range, QEvent::MouseMove, thumb + QPoint(dx, 0), Qt::LeftButton);
+             SliderMouse(range, QEvent::MouseButtonRelease, thumb + QPoint(30, 0), Qt::NoButton);
+         },
+         slider, -1},
+        // A cell whose selection fails stays unselected.
+        {"grid arrow key", [&] { holdKey(Grid(), Qt::Key_Down, {}); }, [&] { return state_.GeneratorTable.Row(); }, 0},
+        {"key typed into a cell",
+         [&] {
+             failing(false);
+             ClickCell(4, 9);
+             ClickCell(4, 9);
+             ASSERT_TRUE(Grid()->EditorOpen());
+             QTest::keyClick(Grid()->Editor(), Qt::Key_End);
+             failing(true);
+             holdKey(Grid()->Editor(), Qt::Key_5, QStringLiteral("5"));
+         },
+         [&] { return static_cast<int>(state_.GeneratorTable.Cell(4, 9).size()); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state_.Range1955.RestorePosition(80);
+        failing(true);
+        const int before = c.moved();
+        std::vector<int> movedAtBox;
+        form_.Errors.Show = [&](const std::string&, const std::string& text) {
+            errors_.push_back(text);
+            movedAtBox.push_back(c.moved());
+        };
+        errors_.clear();
+        c.hold();
+        EXPECT_EQ(errors_, std::vector<std::string>{"Ungültige Gleitkommaoperation."});
+        ASSERT_FALSE(movedAtBox.empty());
+        EXPECT_EQ(c.moved(), movedAtBox.front()) << "nothing moved after the box";
+        if (c.step >= 0)
+            EXPECT_EQ(movedAtBox.front(), before + c.step);
+        else
+            EXPECT_NE(movedAtBox.front(), before);
+    }
 }
 
 TEST_F(UndoTest, TextEditorsKeepTheirOwnUndo)
