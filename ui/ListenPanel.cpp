@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <cmath>
+#include <array>
 
 #include "application/FeatureSettings.h"
 #include "ui/DesignerForm.h"
@@ -36,9 +38,24 @@ double VolumeOf(int position)
     return position <= 0 ? 0.0 : std::pow(10.0, (position - kVolumeAtUnity) * kVolumeStepDb / 20);
 }
 
-// What the panel keeps in the window's feature settings: the output chosen
-// and whether the panel is shown.
+// What the panel keeps in the window's feature settings: the output chosen,
+// whether the panel is shown, and what it plays: the registration, the sets
+// to hear and compare, Hold, the volume and the run's note length.
 constexpr std::string_view kOutputKey = "output";
+constexpr std::string_view kRegistrationKey = "registration";
+constexpr std::string_view kHearKey = "hear";
+constexpr std::string_view kCompareKey = "compare";
+constexpr std::string_view kHoldKey = "hold";
+constexpr std::string_view kVolumeKey = "volume";
+constexpr std::string_view kNoteKey = "note";
+// The sets as the settings name them, set 0 first; the set to hear has the
+// window's before them.
+constexpr std::array<std::string_view, 6> kKeptHearSets = {"window", "1955", "1961", "1972", "recap", "test"};
+
+std::string_view KeptSetName(int set)
+{
+    return kKeptHearSets[static_cast<size_t>(std::clamp(set, 0, kSetCount - 1) + 1)];
+}
 constexpr std::string_view kDefaultValue = "default";
 constexpr std::string_view kJackValue = "jack";
 constexpr std::string_view kShownKey = "panel";
@@ -121,6 +138,7 @@ void ListenPanel::Build()
             child->show();
     }
     SetWindowTabOrder(*window());
+    RestoreKept();
     BindKeyboard();
     BindRegistration();
     BindSets();
@@ -140,7 +158,10 @@ void ListenPanel::BindKeyboard()
 {
     connect(w_.AllOff, &QPushButton::clicked, this, [this] { AllOff(); });
     connect(w_.Keyboard, &KeyboardStrip::allOff, this, [this] { AllOff(); });
-    connect(w_.Hold, &QPushButton::toggled, this, [this](bool hold) { w_.Keyboard->SetHold(hold); });
+    connect(w_.Hold, &QPushButton::toggled, this, [this](bool hold) {
+        w_.Keyboard->SetHold(hold);
+        settings_.SetBool(kHoldKey, hold);
+    });
     connect(w_.Keyboard, &KeyboardStrip::keyDown, this, [this](int key) { KeyDown(key); });
     connect(w_.Keyboard, &KeyboardStrip::keyUp, this, [this](int key) { KeyUp(key); });
     connect(w_.Keyboard, &KeyboardStrip::switchSets, this,
@@ -175,15 +196,35 @@ void ListenPanel::BindRegistration()
     ShowRegistration();
 }
 
+// What the panel played when the window last closed comes back; a value
+// broken or out of range in the file gives way to the design value.
+void ListenPanel::RestoreKept()
+{
+    const std::string digits = settings_.TextOr(kRegistrationKey, "");
+    if (const std::optional<Registration> kept = RegistrationFromText(digits))
+        session_.SetRegistration(*kept);
+    const int hear = settings_.ChoiceOr(kHearKey, {"window", "1955", "1961", "1972", "recap", "test"}, 0);
+    session_.SetHearSetChoice(hear == 0 ? kWindowSet : hear - 1);
+    w_.HearSet->setCurrentIndex(hear);
+    session_.SetCompareSet(settings_.ChoiceOr(kCompareKey, {"1955", "1961", "1972", "recap", "test"}, session_.CompareSet()));
+    w_.Hold->setChecked(settings_.BoolOr(kHoldKey, false));
+    w_.Keyboard->SetHold(w_.Hold->isChecked());
+    w_.Volume->setValue(settings_.IntOr(kVolumeKey, w_.Volume->value(), w_.Volume->minimum(), w_.Volume->maximum()));
+    w_.NoteLength->setValue(
+        settings_.DoubleOr(kNoteKey, w_.NoteLength->value(), w_.NoteLength->minimum(), w_.NoteLength->maximum()));
+}
+
 void ListenPanel::BindSets()
 {
     connect(w_.HearSet, &QComboBox::activated, this, [this](int index) {
         session_.SetHearSetChoice(index == 0 ? kWindowSet : index - 1);
+        settings_.SetText(kHearKey, index == 0 ? kKeptHearSets[0] : KeptSetName(index - 1));
         ShowEvenness();
     });
     w_.CompareSet->setCurrentIndex(session_.CompareSet());
     connect(w_.CompareSet, &QComboBox::activated, this, [this](int index) {
         session_.SetCompareSet(index);
+        settings_.SetText(kCompareKey, KeptSetName(index));
         ShowEvenness();
     });
     connect(w_.HearB, &QPushButton::toggled, this, [this](bool hearingB) { session_.SetHearingB(hearingB); });
@@ -192,9 +233,13 @@ void ListenPanel::BindSets()
 void ListenPanel::BindPlayback()
 {
     connect(w_.PlayRun, &QPushButton::clicked, this, [this](bool play) { PlayRun(play); });
-    connect(w_.Volume, &QSlider::valueChanged, this,
-            [this](int position) { session_.SetVolume(VolumeOf(position)); });
+    connect(w_.Volume, &QSlider::valueChanged, this, [this](int position) {
+        session_.SetVolume(VolumeOf(position));
+        settings_.SetInt(kVolumeKey, position);
+    });
     session_.SetVolume(VolumeOf(w_.Volume->value()));
+    connect(w_.NoteLength, &QDoubleSpinBox::valueChanged, this,
+            [this](double seconds) { settings_.SetDouble(kNoteKey, seconds); });
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
 }
 
@@ -281,6 +326,7 @@ void ListenPanel::ShowHearSetName()
 void ListenPanel::ShowRegistration()
 {
     const Registration& registration = session_.GetRegistration();
+    settings_.SetText(kRegistrationKey, RegistrationText(registration));
     w_.Drawbars->SetPositions(registration.Positions);
     const QString text = ToQt(RegistrationText(registration));
     if (w_.Registration->text() != text && !(w_.Registration->hasFocus() && w_.Registration->text().size() < 9))

@@ -32,6 +32,7 @@
 #include "calc/NumberText.h"
 #include "calc/TaperLevels.h"
 #include "calc/TaperTableView.h"
+#include "application/FeatureSettings.h"
 #include "files/FileWriter.h"
 #include "graph/GraphCoordinates.h"
 #include "sound/KeyRun.h"
@@ -191,6 +192,57 @@ TEST_F(ListenPanelTest, SitsBesideTheWindowAndWaitsForASound)
     EXPECT_TRUE(Child<QLabel>("LabelSpread")->text().contains(
         QString::number(Session().HearEvenness().SpreadDb, 'f', 1) + " dB"));
     EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentText(), "1955 (the window's set)");
+}
+
+// What the panel plays is kept for the next start in the feature settings;
+// a value broken or out of range there gives way to the design value,
+// without an error box.
+TEST_F(ListenPanelTest, KeepsWhatItPlaysForTheNextStartAndGivesWayToBrokenValues)
+{
+    const std::string file = FeatureSettings::DefaultPath();
+    auto* digits = Child<QLineEdit>("EditRegistration");
+    auto* compare = Child<QComboBox>("ComboBoxCompareSet");
+    digits->setFocus();
+    digits->selectAll();
+    QTest::keyClicks(digits, "864200000");
+    auto* hear = Child<QComboBox>("ComboBoxHearSet");
+    emit hear->activated(4);  // "Recapped"
+    emit compare->activated(0);
+    Child<QPushButton>("ButtonHold")->click();
+    Child<QSlider>("SliderVolume")->setValue(70);
+    Child<QDoubleSpinBox>("EditNoteLength")->setValue(0.25);
+    window_->close();
+    window_.reset();
+
+    const auto reopen = [&] {
+        window_ = std::make_unique<MainWindow>(form_);
+        window_->show();
+        page_ = &window_->Panel();
+        QApplication::processEvents();
+    };
+    reopen();
+    EXPECT_EQ(RegistrationText(Session().GetRegistration()), "864200000");
+    EXPECT_EQ(Session().HearSet(), 3);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentIndex(), 4);
+    EXPECT_EQ(Session().CompareSet(), 0);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxCompareSet")->currentIndex(), 0);
+    EXPECT_TRUE(Child<QPushButton>("ButtonHold")->isChecked());
+    EXPECT_TRUE(Keyboard()->Hold());
+    EXPECT_EQ(Child<QSlider>("SliderVolume")->value(), 70);
+    EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>("EditNoteLength")->value(), 0.25);
+    window_.reset();
+
+    WriteBytes(file, "[General]\nregistration=88x000000\nhear=organ\ncompare=7\nhold=maybe\nvolume=500\n"
+                     "note=abc\noutput=speakers\npanel=sideways\n\x01\x02broken line\n");
+    reopen();
+    EXPECT_EQ(RegistrationText(Session().GetRegistration()), "888000000");
+    EXPECT_EQ(Child<QComboBox>("ComboBoxHearSet")->currentIndex(), 0);
+    EXPECT_EQ(Session().CompareSet(), 2);
+    EXPECT_FALSE(Child<QPushButton>("ButtonHold")->isChecked());
+    EXPECT_EQ(Child<QSlider>("SliderVolume")->value(), 50);
+    EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>("EditNoteLength")->value(), 0.4);
+    EXPECT_TRUE(page_->isVisible());
+    EXPECT_TRUE(errors_.empty());
 }
 
 // Hidden, the panel gives back the fixed window; shown, it leaves every
