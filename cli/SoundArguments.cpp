@@ -95,6 +95,11 @@ double NoteSecondsOf(const std::string& text)
     return seconds;
 }
 
+DrawbarLaw DrawbarLawOf(const std::string& text)
+{
+    return ChoiceOf<DrawbarLaw>("--drawbar-law", text, {{"organ", DrawbarLaw::Organ}, {"linear", DrawbarLaw::Linear}});
+}
+
 Tuning TuningOf(const std::string& text)
 {
     return ChoiceOf<Tuning>("--tuning", text, {{"gear", Tuning::Gear}, {"equal", Tuning::Equal}});

@@ -17,6 +17,7 @@ namespace zr7 {
 // request's Set.
 struct SoundOptions {
     Registration Drawbars = *RegistrationFromText("888000000");  // --drawbars
+    DrawbarLaw Law = DrawbarLaw::Organ;                          // --drawbar-law
     std::vector<int> Keys;                                       // --keys; empty: all
     double NoteSeconds = 0.4;                                    // --note
     Tuning TgTuning = Tuning::Gear;                              // --tuning
@@ -27,9 +28,10 @@ struct SoundOptions {
 // The values of the options above, each raising UsageError, naming the bad
 // value, for one the option does not take: --drawbars (nine positions 0 to
 // 8), --keys (all, FROM-TO or N[,N...]), --note (seconds, read with the
-// decimal separator in force), --tuning, --weighting and --rate (whole Hz,
-// kMinSampleRate to kMaxSampleRate, in digits only).
+// decimal separator in force), --drawbar-law, --tuning, --weighting and --rate
+// (whole Hz, kMinSampleRate to kMaxSampleRate, in digits only).
 Registration DrawbarsOf(const std::string& text);
+DrawbarLaw DrawbarLawOf(const std::string& text);
 std::vector<int> KeysOf(const std::string& text);
 double NoteSecondsOf(const std::string& text);
 Tuning TuningOf(const std::string& text);

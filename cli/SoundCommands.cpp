@@ -25,7 +25,8 @@ std::unique_ptr<VoiceTable> LoadVoices(const TaperRun& run)
     DesignerState state;
     LoadDesigner(state, run);
     auto voices = std::make_unique<VoiceTable>();
-    BuildVoiceTable(TaperTableView(state.TaperTable), run.Request.Set, sound.Drawbars, sound.TgTuning, *voices);
+    BuildVoiceTable(TaperTableView(state.TaperTable), run.Request.Set, sound.Drawbars, sound.TgTuning, *voices,
+                    sound.Law);
     return voices;
 }
 
@@ -113,8 +114,8 @@ const CommandInfo& RenderCommand()
                        "with the amplitude gain * level / 255, level being the wire's taper level\n"
                        "in the set. Wires of a key that reach the same TG add in phase; a wire\n"
                        "without a TG is silent. The pedal drawbar is not played.",
-        .Options = TableOptions({&kOutputOption, &kSoundFormatOption, &kSetOption, &kDrawbarsOption, &kKeysOption,
-                                 &kNoteOption, &kRateOption, &kTuningOption}),
+        .Options = TableOptions({&kOutputOption, &kSoundFormatOption, &kSetOption, &kDrawbarsOption,
+                                 &kDrawbarLawOption, &kKeysOption, &kNoteOption, &kRateOption, &kTuningOption}),
         .Check =
             [](TaperRequest& request) {
                 if (!request.Output)
@@ -141,7 +142,8 @@ const CommandInfo& LoudnessCommand()
                        "at the TG's frequency. A sine of amplitude 1 at 1 kHz is -3.01 dB, a\n"
                        "silent key -inf. The levels always have a full stop, which keeps the CSV\n"
                        "fields whole.",
-        .Options = TableOptions({&kSetOption, &kDrawbarsOption, &kTuningOption, &kWeightingOption}),
+        .Options =
+            TableOptions({&kSetOption, &kDrawbarsOption, &kDrawbarLawOption, &kTuningOption, &kWeightingOption}),
         .Lock = LockWorkingFolder,
         .Run = Succeeds<RunLoudness>,
     };

@@ -63,4 +63,12 @@ const OptionInfo kWeightingOption{"--weighting", "", "a|none",
                                       request.Sound.LevelWeighting = WeightingOf(value);
                                   }};
 
+const OptionInfo kDrawbarLawOption{"--drawbar-law", "", "organ|linear",
+                                   "render, loudness, measure: how a drawbar's position\n"
+                                   "sets its gain: organ, 3 dB less a step (default), or\n"
+                                   "linear, position / 8, as setBfree plays its drawbars",
+                                   [](const std::string& value, TaperRequest& request) {
+                                       request.Sound.Law = DrawbarLawOf(value);
+                                   }};
+
 }  // namespace zr7

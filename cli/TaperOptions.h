@@ -37,5 +37,6 @@ extern const OptionInfo kOutputOption;
 extern const OptionInfo kSetOption;
 extern const OptionInfo kDrawbarsOption;
 extern const OptionInfo kWeightingOption;
+extern const OptionInfo kDrawbarLawOption;
 
 }  // namespace zr7

@@ -34,10 +34,26 @@ std::string RegistrationText(const Registration& registration)
     return text;
 }
 
-double DrawbarGain(int position)
+std::optional<DrawbarLaw> DrawbarLawFromText(std::string_view text)
+{
+    if (text == "organ")
+        return DrawbarLaw::Organ;
+    if (text == "linear")
+        return DrawbarLaw::Linear;
+    return std::nullopt;
+}
+
+std::string DrawbarLawText(DrawbarLaw law)
+{
+    return law == DrawbarLaw::Linear ? "linear" : "organ";
+}
+
+double DrawbarGain(int position, DrawbarLaw law)
 {
     if (position <= 0)
         return 0;
+    if (law == DrawbarLaw::Linear)
+        return static_cast<double>(position) / kFullDrawbarPosition;
     return std::pow(10.0, -kDecibelsPerStep * (kFullDrawbarPosition - position) / 20);
 }
 

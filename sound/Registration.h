@@ -19,13 +19,27 @@ struct Registration {
 
 inline constexpr int kFullDrawbarPosition = 8;
 
+// How a drawbar's position sets its gain.
+enum class DrawbarLaw {
+    // The electromechanical organ's: 3 dB less for each step down from 8.
+    Organ,
+    // Linear in amplitude, position / 8, as setBfree plays its drawbars:
+    // position 4 is half the gain of 8.
+    Linear,
+};
+
+// "organ", "linear"; nothing for any other text.
+std::optional<DrawbarLaw> DrawbarLawFromText(std::string_view text);
+std::string DrawbarLawText(DrawbarLaw law);
+
 // Nine digits 0 to 8, "888000000" style; nothing for any other text.
 std::optional<Registration> RegistrationFromText(std::string_view text);
 std::string RegistrationText(const Registration& registration);
 
-// The gain of a drawbar position: 1 (0 dB) at 8, 3 dB less for each step
-// down, and 0 (off) at 0.
-double DrawbarGain(int position);
+// The gain of a drawbar position: 1 (0 dB) at 8 and 0 (off) at 0; between
+// them 3 dB less for each step down under the organ's law, position / 8
+// under the linear one.
+double DrawbarGain(int position, DrawbarLaw law = DrawbarLaw::Organ);
 
 // The footage of drawbar 0 (16') to 8 (1'), as the drawbars are labelled,
 // with the prime sign: "16′", "5⅓′", "8′", "4′", "2⅔′", "2′", "1⅗′",

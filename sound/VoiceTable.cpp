@@ -25,7 +25,7 @@ void AddWire(KeyVoice& voice, int drawbar, int tg, double amplitude)
 }  // namespace
 
 void BuildVoiceTable(const TaperTableView& taper, int set, const Registration& registration, Tuning tuning,
-                     VoiceTable& table)
+                     VoiceTable& table, DrawbarLaw law)
 {
     table.Frequencies[0] = 0;
     for (int tg = 1; tg <= kTgCount; ++tg)
@@ -33,7 +33,7 @@ void BuildVoiceTable(const TaperTableView& taper, int set, const Registration& r
 
     std::array<double, kManualDrawbarCount> gains{};
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar)
-        gains[static_cast<size_t>(drawbar)] = DrawbarGain(registration.Positions[static_cast<size_t>(drawbar)]);
+        gains[static_cast<size_t>(drawbar)] = DrawbarGain(registration.Positions[static_cast<size_t>(drawbar)], law);
 
     const int rowCount = taper.Table().RowCount();
     for (int key = 0; key < kKeyCount; ++key) {

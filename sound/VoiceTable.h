@@ -36,10 +36,10 @@ struct VoiceTable {
 // Builds the voice table from the taper table as it stands. Drawbar d at
 // key k is the wire of taper row 64·d + k + 1: its TG comes from column 1
 // and its taper level from the set's column. A wire's amplitude is the
-// drawbar's gain × level / 255. A wire without a TG (0, unreadable, or
-// beyond TG 91) or beyond the table's last row is silent, as is a drawbar
-// at position 0.
+// drawbar's gain under the law × level / 255. A wire without a TG (0,
+// unreadable, or beyond TG 91) or beyond the table's last row is silent, as
+// is a drawbar at position 0.
 void BuildVoiceTable(const TaperTableView& taper, int set, const Registration& registration, Tuning tuning,
-                     VoiceTable& table);
+                     VoiceTable& table, DrawbarLaw law = DrawbarLaw::Organ);
 
 }  // namespace zr7

@@ -96,6 +96,7 @@ TEST_F(SoundCommands, UsageErrorsNameTheBadValueAndTouchNothing)
          "bad sample rate 99999999999999999999: give 8000 to 192000 Hz"},
         {{"render", "--rate=", "-o", "r.wav"}, "bad sample rate : give 8000 to 192000 Hz"},
         {{"loudness", "--rate", "44100"}, "--rate is not an option of loudness"},
+        {{"loudness", "--drawbar-law", "Linear"}, "--drawbar-law takes organ or linear, not Linear"},
         {{"render", "--weighting", "a", "-o", "r.wav"}, "--weighting is not an option of render"},
         {{"loudness", "--keys", "all"}, "--keys is not an option of loudness"},
         {{"loudness", "--scale", "1"}, "--scale is not an option of loudness"},
@@ -126,11 +127,13 @@ TEST_F(SoundCommands, HelpDescribesBothCommands)
     } cases[] = {
         {{"--help"},
          {"render -o FILE", "loudness", "key,name,level_db", "--set S", "--drawbars DIGITS", "--keys KEYS",
-          "--note SECONDS", "--tuning gear|equal", "--weighting a|none", "--format wav|flac"}},
+          "--note SECONDS", "--tuning gear|equal", "--weighting a|none", "--format wav|flac",
+          "--drawbar-law organ|linear"}},
         {{"render", "--help"},
          {"render -o FILE", "--set S", "--drawbars DIGITS", "--keys KEYS", "--note SECONDS", "--tuning gear|equal",
-          "--format wav|flac", "--decimal-point", "--rate HZ"}},
-        {{"help", "loudness"}, {"key,name,level_db", "--set S", "--drawbars DIGITS", "--weighting a|none"}},
+          "--format wav|flac", "--decimal-point", "--rate HZ", "--drawbar-law organ|linear"}},
+        {{"help", "loudness"},
+         {"key,name,level_db", "--set S", "--drawbars DIGITS", "--weighting a|none", "--drawbar-law organ|linear"}},
     };
     for (const auto& c : cases) {
         const ProcessResult result = RunTaper(c.arguments);
@@ -221,6 +224,15 @@ TEST_F(SoundCommands, LoudnessPrintsOneLevelPerKey)
     EXPECT_EQ(Lines(lines.Out).at(1), "0,C2," + Loudness({}).at(0));
     EXPECT_EQ(Lines(lines.Out).at(61).substr(0, 6), "60,C7,");
     EXPECT_EQ(Loudness({"--drawbars", "000000000"}).at(30), "-inf");
+
+    // The 8' pulled out to 4: 12 dB down under the organ's law, half the
+    // amplitude (6.02 dB) under the linear one.
+    const std::vector<std::string> organ = Loudness({"--set", "test", "--drawbars", "004000000", "--weighting", "none"});
+    const std::vector<std::string> linear = Loudness(
+        {"--set", "test", "--drawbars", "004000000", "--weighting", "none", "--drawbar-law", "linear"});
+    EXPECT_EQ(organ.at(30), "-25.08");
+    EXPECT_EQ(linear.at(30), "-19.10");
+    EXPECT_EQ(Loudness({"--drawbar-law", "organ"}), Loudness({}));
 }
 
 // An output that cannot be written is a file error; nothing is left behind,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "calc/TaperTableView.h"
@@ -19,10 +20,11 @@ std::map<int, double> AmplitudesOf(const KeyVoice& voice)
     return amplitudes;
 }
 
-VoiceTable Build(const CellTable& taper, int set, const char* registration, Tuning tuning = Tuning::Gear)
+VoiceTable Build(const CellTable& taper, int set, const char* registration, Tuning tuning = Tuning::Gear,
+                 DrawbarLaw law = DrawbarLaw::Organ)
 {
     VoiceTable table;
-    BuildVoiceTable(TaperTableView(taper), set, *RegistrationFromText(registration), tuning, table);
+    BuildVoiceTable(TaperTableView(taper), set, *RegistrationFromText(registration), tuning, table, law);
     return table;
 }
 
@@ -64,6 +66,30 @@ TEST(VoiceTable, KeysSumTheirDrawbarsWiresByTg)
     }
     EXPECT_EQ(table.Frequencies[46], TgFrequency(46, Tuning::Gear));
     EXPECT_EQ(Build(taper.Table(), 0, "888888888", Tuning::Equal).Frequencies[46], 440.0);
+}
+
+// The organ's law takes 3 dB a step off; setBfree's is linear in amplitude,
+// so that position 4 gives half the gain of 8. Position 0 is off under both.
+TEST(VoiceTable, TheDrawbarLawGivesEachPositionItsGain)
+{
+    TaperFixture taper;
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar)
+        taper.SetWire(drawbar, 12, std::to_string(30 + drawbar), 255);
+    const char* registration = "876543210";
+    const std::map<int, double> organ = AmplitudesOf(Build(taper.Table(), 0, registration).Keys[12]);
+    const std::map<int, double> linear =
+        AmplitudesOf(Build(taper.Table(), 0, registration, Tuning::Gear, DrawbarLaw::Linear).Keys[12]);
+    ASSERT_EQ(organ.size(), 8u);
+    ASSERT_EQ(linear.size(), 8u);
+    for (int drawbar = 0; drawbar < 8; ++drawbar) {
+        SCOPED_TRACE(drawbar);
+        const int position = 8 - drawbar;
+        EXPECT_NEAR(20 * std::log10(organ.at(30 + drawbar)), -3.0 * drawbar, 1e-9);
+        EXPECT_DOUBLE_EQ(linear.at(30 + drawbar), position / 8.0);
+    }
+    EXPECT_EQ(DrawbarLawFromText("linear"), DrawbarLaw::Linear);
+    EXPECT_EQ(DrawbarLawText(DrawbarLaw::Organ), "organ");
+    EXPECT_EQ(DrawbarLawFromText("Linear"), std::nullopt);
 }
 
 // The pedal's drawbar is no part of a key's voice, and a table that ends
