@@ -29,6 +29,12 @@ struct ExportOption {
     // say): why such a value is not taken, or "" when it is. None: the
     // Choices alone are taken.
     std::function<std::string(const std::string& value)> OtherValue{};
+    // What the window says where the option is chosen: of the option, and
+    // of each choice what it does (for a flag, when off and when on), and
+    // of another value.
+    std::string Hint{};
+    std::vector<std::string> ChoiceHints{};
+    std::string OtherHint{};
 
     bool IsFlag() const { return ValueName.empty(); }
 };

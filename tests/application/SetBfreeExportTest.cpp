@@ -63,11 +63,15 @@ TEST_F(ExportForSetBfreeChoice, ProposesTheWindowsSetAndWritesNothingWhenCancell
     EXPECT_EQ(state.SaveDialog.FilterIndex, 1) << "the taper saves' dialog is untouched";
 }
 
+// The upper 16' left as comments, the pedal written and the gains the
+// taper levels / 255: the mapping alone.
+const ExportSettings kPlainSettings = {{"upper-16", "none"}, {"pedal", "on"}, {"level", "taper"}};
+
 TEST_F(ExportForSetBfreeChoice, WritesTheWindowsSetAndTellsWhatIsLeftAsComments)
 {
     state.SelectedSet = kSet1961;
     choice = folder / "organ.cfg";
-    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()),
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat(), kPlainSettings),
               "Set 1961 exported for setBfree to organ.cfg; 2 entries left as comments, since setBfree refuses "
               "key 0 and bus 0: key 0 keeps setBfree's own taper, and the upper 16' is silent on keys 1 to 60");
     const std::string text = ReadBytes(folder / "organ.cfg");
@@ -84,7 +88,7 @@ TEST_F(ExportForSetBfreeChoice, TellsOfTheWiresWrittenSilentForANegativeLevel)
     state.TaperTable.SetCell(SetColumn(kTestSet), TaperRow(2, 1), "-51");
     state.SelectedSet = kTestSet;
     choice = folder / "organ.cfg";
-    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()),
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat(), kPlainSettings),
               "Set Test exported for setBfree to organ.cfg; 2 entries left as comments, since setBfree refuses "
               "key 0 and bus 0: key 0 keeps setBfree's own taper, and the upper 16' is silent on keys 1 to 60; "
               "2 entries of a negative taper level written with the gain 0, a silent wire, since setBfree plays a "
@@ -92,6 +96,32 @@ TEST_F(ExportForSetBfreeChoice, TellsOfTheWiresWrittenSilentForANegativeLevel)
     const std::string text = ReadBytes(folder / "organ.cfg");
     EXPECT_NE(text.find("\nosc.taper.k1.b2.t26=0.000000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nosc.taper.k65.b11.t26=0.000000\n"), std::string::npos) << text;
+}
+
+// The options the window's choices give reach the file; those not given
+// keep their defaults, and the note says what the route costs.
+TEST_F(ExportForSetBfreeChoice, TheChosenOptionsReachTheFileAndTheNoteSaysTheirCost)
+{
+    state.SelectedSet = kSet1961;
+    choice = folder / "organ.cfg";
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat()),
+              "Set 1961 exported for setBfree to organ.cfg; 1 entry left as comments, since setBfree refuses key 0: "
+              "key 0 keeps setBfree's own taper; the upper 16' plays on setBfree's bus 19, moved by CC 70 on "
+              "channel 1 alone: it starts in, follows neither setBfree's programs, -U nor its window, skips vibrato "
+              "and chorus, and takes the pedal's 5 1/3'");
+    std::string text = ReadBytes(folder / "organ.cfg");
+    for (const char* part : {"\nmidi.controller.upper.70=pedal.drawbar513\n", "\n# osc.taper.k0.b19.t13=1.206591\n",
+                             "\nosc.taper.k1.b19.t14=1.206591\nosc.taper.k1.b2.t26=1.206591\n",
+                             "\nosc.taper.k128.b18.t1=1.000000\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+
+    EXPECT_EQ(ExportWindowSet(state, SetBfreeFormat(), {{"upper-16", "channel-swap"}, {"manuals", "lower"}}),
+              "Set 1961 exported for setBfree to organ.cfg; channel 1 plays the lower manual, with the whole taper, "
+              "and channel 2 the upper: channel 1 has no percussion, and setBfree's programs and -U set the upper "
+              "manual");
+    text = ReadBytes(folder / "organ.cfg");
+    EXPECT_NE(text.find("\nmidi.upper.channel=2\nmidi.lower.channel=1\n"), std::string::npos);
+    EXPECT_EQ(text.find("osc.taper.k1."), std::string::npos) << "no upper manual";
 }
 
 TEST_F(ExportForSetBfreeChoice, AFileThatCannotBeWrittenIsAnError)

@@ -284,12 +284,12 @@ TEST_F(SetBfreeRun, AHeldKeySoundsEachWheelWithTheExportedGain)
     }
 }
 
-// Every key the export names loses setBfree's own wiring, so the upper 16'
-// (bus 0, which setBfree refuses) is silent there; key 0, which it refuses
-// as well, keeps setBfree's own taper, 16' included.
+// Every key the export names loses setBfree's own wiring, so without a
+// route the upper 16' (bus 0, which setBfree refuses) is silent there; key
+// 0, which it refuses as well, keeps setBfree's own taper, 16' included.
 TEST_F(SetBfreeRun, TheUpper16FootIsSilentOnTheExportedKeysAndKey0KeepsItsOwn)
 {
-    const std::string fileName = Export({"--manuals", "upper"});
+    const std::string fileName = Export({"--manuals", "upper", "--upper-16", "none"});
     const std::vector<std::string> only16 = {"-U", "800000000"};
     const std::vector<std::vector<float>> own = Record(only16, {kUpperKey0Note, kUpperKey24Note});
     std::vector<std::string> arguments = only16;

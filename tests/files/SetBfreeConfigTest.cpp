@@ -28,9 +28,25 @@ public:
         table_.SetCell(SetColumn(set), TaperRow(drawbar, key), level);
     }
 
+    SetBfreeConfig Config(const SetBfreeLayout& layout, int set = kSet1955, const SetBfreeSource& source = {}) const
+    {
+        return MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(table_), set, layout), layout, source);
+    }
+    // The manuals with the upper 16' left as comments, the pedal written and
+    // the gains the taper levels / 255: the mapping alone.
     SetBfreeConfig Config(SetBfreeManuals manuals, int set = kSet1955, const SetBfreeSource& source = {}) const
     {
-        return MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(table_), set, manuals), source);
+        return Config(PlainLayout(manuals), set, source);
+    }
+
+    static SetBfreeLayout PlainLayout(SetBfreeManuals manuals)
+    {
+        SetBfreeLayout layout;
+        layout.Manuals = manuals;
+        layout.Upper16 = SetBfreeUpper16::None;
+        layout.Pedal = true;
+        layout.Level = SetBfreeLevel::Taper;
+        return layout;
     }
 
     CellTable& Table() { return table_; }
@@ -113,6 +129,130 @@ TEST(SetBfreeConfig, MapsDrawbarsAndKeysToSetBfreesKeysBusesAndWheels)
     }
 }
 
+// The lines setBfree takes that are no taper lines.
+std::vector<std::string> OtherStatements(const std::string& text)
+{
+    std::vector<std::string> statements;
+    for (const std::string& line : testing::Lines(text))
+        if (!line.empty() && line[0] != '#' && line.rfind("osc.taper.", 0) != 0)
+            statements.push_back(line);
+    return statements;
+}
+
+SetBfreeLayout LayoutOf(SetBfreeManuals manuals, SetBfreeUpper16 upper16, bool pedal = false,
+                        SetBfreeLevel level = SetBfreeLevel::Taper)
+{
+    SetBfreeLayout layout;
+    layout.Manuals = manuals;
+    layout.Upper16 = upper16;
+    layout.Pedal = pedal;
+    layout.Level = level;
+    return layout;
+}
+
+// setBfree takes no line for bus 0: on bus 19 the upper 16' has a drawbar
+// of its own once CC 70 moves it; the channel swap leaves it a comment and
+// lets channel 1 play the lower manual.
+TEST(SetBfreeConfig, TheUpper16RoutesMoveItsLinesAndAddTheirStatements)
+{
+    const std::string controller = "midi.controller.upper.70=pedal.drawbar513";
+    const struct {
+        const char* name;
+        SetBfreeManuals manuals;
+        SetBfreeUpper16 upper16;
+        std::vector<std::string> upper16Lines;  // the 16' lines of keys 0 and 5
+        std::vector<std::string> statements;
+    } cases[] = {
+        {"bus 19", SetBfreeManuals::Both, SetBfreeUpper16::PedalBus,
+         {"# osc.taper.k0.b19.t13=0.784314", "osc.taper.k5.b19.t18=0.392157"}, {controller}},
+        {"bus 19 of the upper manual alone", SetBfreeManuals::Upper, SetBfreeUpper16::PedalBus,
+         {"# osc.taper.k0.b19.t13=0.784314", "osc.taper.k5.b19.t18=0.392157"}, {controller}},
+        {"no upper manual for bus 19", SetBfreeManuals::Lower, SetBfreeUpper16::PedalBus, {}, {}},
+        {"channels swapped", SetBfreeManuals::Both, SetBfreeUpper16::ChannelSwap,
+         {"# osc.taper.k0.b0.t13=0.784314", "# osc.taper.k5.b0.t18=0.392157"},
+         {"midi.upper.channel=2", "midi.lower.channel=1"}},
+        {"channels swapped, lower manual alone", SetBfreeManuals::Lower, SetBfreeUpper16::ChannelSwap, {},
+         {"midi.upper.channel=2", "midi.lower.channel=1"}},
+        {"none", SetBfreeManuals::Both, SetBfreeUpper16::None,
+         {"# osc.taper.k0.b0.t13=0.784314", "# osc.taper.k5.b0.t18=0.392157"}, {}},
+    };
+    const SmallTaper taper = MappingTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SetBfreeConfig config = taper.Config(LayoutOf(c.manuals, c.upper16));
+        std::vector<std::string> upper16Lines;
+        for (const std::string& line : EntryLines(config.Text)) {
+            const bool key0 = line.find("taper.k0.") != std::string::npos && line.find(".t13=") != std::string::npos;
+            const bool key5 = line.find("taper.k5.") != std::string::npos && line.find(".t18=") != std::string::npos;
+            if (key0 || key5)
+                upper16Lines.push_back(line);
+        }
+        EXPECT_EQ(upper16Lines, c.upper16Lines);
+        EXPECT_EQ(OtherStatements(config.Text), c.statements);
+        // The lower manual's 16' stays on bus 9.
+        EXPECT_EQ(config.Text.find("\nosc.taper.k69.b9.t18=0.392157\n") != std::string::npos,
+                  c.manuals != SetBfreeManuals::Upper);
+    }
+    // Key 0 is refused for its key, not its bus: the note and header say so.
+    const SetBfreeConfig onBus19 = taper.Config(LayoutOf(SetBfreeManuals::Upper, SetBfreeUpper16::PedalBus));
+    EXPECT_EQ(onBus19.KeyOrBusRefused, 1);
+    EXPECT_EQ(onBus19.BusRefused, 0);
+}
+
+// The pedal drawbar is written when asked. Otherwise setBfree plays its own
+// pedal, and where bus 19 carries the upper 16', setBfree's own wiring of
+// the pedal keys is written out without bus 19, at setBfree's own gain.
+TEST(SetBfreeConfig, ThePedalIsWrittenWhenAskedOrAsSetBfreesOwnWithoutBus19)
+{
+    const SmallTaper taper = MappingTable();
+    auto pedalLines = [&](const SetBfreeLayout& layout) {
+        std::vector<std::string> lines;
+        for (const std::string& line : EntryLines(taper.Config(layout).Text))
+            if (line.rfind("osc.taper.k1", 0) == 0 && std::stoi(line.substr(11)) >= 128)
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(pedalLines(LayoutOf(SetBfreeManuals::Both, SetBfreeUpper16::PedalBus, true)),
+              (std::vector<std::string>{"osc.taper.k128.b18.t1=0.003922", "osc.taper.k159.b18.t32=0.501961"}));
+    EXPECT_EQ(pedalLines(LayoutOf(SetBfreeManuals::Both, SetBfreeUpper16::None)), std::vector<std::string>{});
+    EXPECT_EQ(pedalLines(LayoutOf(SetBfreeManuals::Lower, SetBfreeUpper16::PedalBus)), std::vector<std::string>{});
+
+    const std::vector<std::string> own = pedalLines(
+        LayoutOf(SetBfreeManuals::Upper, SetBfreeUpper16::PedalBus, false, SetBfreeLevel::SetBfree));
+    ASSERT_EQ(own.size(), 32u * 8);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 8),
+              (std::vector<std::string>{"osc.taper.k128.b18.t1=1.000000", "osc.taper.k128.b20.t13=1.000000",
+                                        "osc.taper.k128.b21.t25=1.000000", "osc.taper.k128.b22.t32=1.000000",
+                                        "osc.taper.k128.b23.t37=1.000000", "osc.taper.k128.b24.t41=1.000000",
+                                        "osc.taper.k128.b25.t44=1.000000", "osc.taper.k128.b26.t49=1.000000"}));
+    EXPECT_EQ(own.back(), "osc.taper.k159.b26.t80=1.000000");
+    for (const std::string& line : own)
+        EXPECT_EQ(line.find(".b19."), std::string::npos) << line;
+}
+
+TEST(SetBfreeConfig, TheLevelScalesTheTapersGainsByOneFactor)
+{
+    const struct {
+        const char* name;
+        SetBfreeLevel level;
+        double decibels;
+        std::string line;  // the pedal's key 31 at level 128
+    } cases[] = {
+        {"the taper", SetBfreeLevel::Taper, 0, "osc.taper.k159.b18.t32=0.501961"},
+        {"setBfree's own", SetBfreeLevel::SetBfree, 0, "osc.taper.k159.b18.t32=1.514153"},
+        {"a gain in dB", SetBfreeLevel::Decibels, -6.0206, "osc.taper.k159.b18.t32=0.250980"},
+    };
+    const SmallTaper taper = MappingTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBfreeLayout layout = LayoutOf(SetBfreeManuals::Lower, SetBfreeUpper16::None, true, c.level);
+        layout.LevelDecibels = c.decibels;
+        const std::vector<std::string> lines = EntryLines(taper.Config(layout).Text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.line);
+    }
+}
+
 TEST(SetBfreeConfig, GainIsTheSetsLevelOver255WithSixDecimals)
 {
     SmallTaper taper;
@@ -139,8 +279,8 @@ TEST(SetBfreeConfig, ATableShorterThanTheDrawbarBlocksGivesTheWiresItHas)
         table.SetCell(kTgColumn, TaperRow(0, key), std::to_string(13 + key));
         table.SetCell(SetColumn(kSet1955), TaperRow(0, key), "255");
     }
-    const SetBfreeConfig config =
-        MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(table), kSet1955, SetBfreeManuals::Lower), {});
+    const SetBfreeLayout layout = SmallTaper::PlainLayout(SetBfreeManuals::Lower);
+    const SetBfreeConfig config = MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(table), kSet1955, layout), layout, {});
     EXPECT_EQ(EntryLines(config.Text),
               (std::vector<std::string>{"osc.taper.k64.b9.t13=1.000000", "osc.taper.k65.b9.t14=1.000000",
                                         "osc.taper.k66.b9.t15=1.000000"}));
@@ -170,6 +310,47 @@ TEST(SetBfreeConfig, HeaderNamesTheSourceHowToUseItTheMappingAndTheRefusals)
     const std::string lowerOnly = MappingTable().Config(SetBfreeManuals::Lower).Text;
     EXPECT_EQ(lowerOnly.find("refuses key 0"), std::string::npos);
     EXPECT_NE(lowerOnly.find("Use: setBfree -c FILE, or the line config.read=FILE"), std::string::npos);
+}
+
+// The header says what each choice does in setBfree and what it costs.
+TEST(SetBfreeConfig, HeaderSaysWhatTheRouteThePedalAndTheLevelDoInSetBfree)
+{
+    const struct {
+        const char* name;
+        SetBfreeLayout layout;
+        std::vector<std::string> parts;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"the 16' on bus 19, setBfree's level",
+         LayoutOf(SetBfreeManuals::Both, SetBfreeUpper16::PedalBus, false, SetBfreeLevel::SetBfree),
+         {"the 16' on bus 19", "the pedal drawbar is not written", "refuses key 0 (\"Key number must be 0--159\")",
+          "CC 70 on channel 1", "silent until CC 70 moves it", "skips setBfree's vibrato and chorus",
+          "the pedal's 5 1/3' is used up", "setBfree's own wiring of its 32 pedal keys is written out below",
+          "taper level / 255 times 3.016", "times 3.016 (+9.59 dB)", "as loud as setBfree's own taper"},
+         {"bus 0 (", "stays silent on keys 1 to 60", "pedal 8'"}},
+        {"the 16' on bus 19 with the pedal",
+         LayoutOf(SetBfreeManuals::Upper, SetBfreeUpper16::PedalBus, true, SetBfreeLevel::Taper),
+         {"key 128 + k on bus 18", "setBfree's pedal 8' and its other pedal drawbars are silenced"},
+         {"own wiring of its 32 pedal keys", "Level:", "times"}},
+        {"channels swapped", LayoutOf(SetBfreeManuals::Both, SetBfreeUpper16::ChannelSwap),
+         {"refuses key 0 and bus 0", "midi.upper.channel=2 and midi.lower.channel=1",
+          "channel 1 plays the lower manual, which carries the whole taper", "channel 1 has no percussion"},
+         {"bus 19", "Level:"}},
+        {"a gain in dB", LayoutOf(SetBfreeManuals::Lower, SetBfreeUpper16::None, false, SetBfreeLevel::Decibels),
+         {"times 0.500 (-6.02 dB)"},
+         {"Upper 16':", "as loud as"}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        c.layout.LevelDecibels = -6.02;
+        std::string header;
+        for (const std::string& line : HeaderLines(MappingTable().Config(c.layout).Text))
+            header += line.substr(line.size() > 1 ? 2 : 1) + " ";
+        for (const std::string& part : c.parts)
+            EXPECT_NE(header.find(part), std::string::npos) << part << " in: " << header;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(header.find(part), std::string::npos) << part << " in: " << header;
+    }
 }
 
 TEST(SetBfreeConfig, NoNameBreaksOutOfTheHeadersComments)
@@ -253,22 +434,53 @@ TEST(SetBfreeConfig, HeaderLinesAreShortUtf8WithoutControlCharacters)
     }
 }
 
-TEST(SetBfreeConfig, NoteCountsTheEntriesLeftAsComments)
+TEST(SetBfreeConfig, NoteCountsTheEntriesLeftAsCommentsAndSaysWhatTheChoicesCost)
 {
-    SetBfreeConfig config;
-    EXPECT_EQ(SetBfreeRefusalNote(config), "");
-    config.KeyOrBusRefused = 69;
-    EXPECT_EQ(SetBfreeRefusalNote(config),
-              "69 entries left as comments, since setBfree refuses key 0 and bus 0: key 0 keeps setBfree's own "
-              "taper, and the upper 16' is silent on keys 1 to 60");
-    config.KeyOrBusRefused = 0;
-    config.WheelRefused = 1;
-    EXPECT_EQ(SetBfreeRefusalNote(config), "1 entry left as comments, since setBfree has no tone wheel above 91");
-    config.NegativeSilenced = 3;
-    EXPECT_EQ(SetBfreeRefusalNote(config),
-              "1 entry left as comments, since setBfree has no tone wheel above 91; 3 entries of a negative taper "
-              "level written with the gain 0, a silent wire, since setBfree plays a negative gain with the phase "
-              "inverted");
+    const std::string keyAndBus = "69 entries left as comments, since setBfree refuses key 0 and bus 0: key 0 keeps "
+                                  "setBfree's own taper, and the upper 16' is silent on keys 1 to 60";
+    const std::string pedalBus = "the upper 16' plays on setBfree's bus 19, moved by CC 70 on channel 1 alone: it "
+                                 "starts in, follows neither setBfree's programs, -U nor its window, skips vibrato "
+                                 "and chorus, and takes the pedal's 5 1/3'";
+    const std::string swap = ", and channel 2 the upper: channel 1 has no percussion, and setBfree's programs and -U "
+                             "set the upper manual";
+    const std::string pedal = "setBfree plays the pedal keys through the pedal drawbar's lines alone: its pedal 8' "
+                              "is silenced";
+    const struct {
+        const char* name;
+        SetBfreeManuals manuals;
+        SetBfreeUpper16 upper16;
+        bool pedal;
+        int keyOrBus, bus, wheel, negative;
+        std::string note;
+    } cases[] = {
+        {"nothing to tell", SetBfreeManuals::Both, SetBfreeUpper16::None, false, 0, 0, 0, 0, ""},
+        {"key 0 and bus 0", SetBfreeManuals::Both, SetBfreeUpper16::None, false, 69, 60, 0, 0, keyAndBus},
+        {"no wheel, negative levels", SetBfreeManuals::Both, SetBfreeUpper16::None, false, 0, 0, 1, 3,
+         "1 entry left as comments, since setBfree has no tone wheel above 91; 3 entries of a negative taper "
+         "level written with the gain 0, a silent wire, since setBfree plays a negative gain with the phase "
+         "inverted"},
+        {"the 16' on bus 19", SetBfreeManuals::Both, SetBfreeUpper16::PedalBus, false, 9, 0, 0, 0,
+         "9 entries left as comments, since setBfree refuses key 0: key 0 keeps setBfree's own taper; " + pedalBus},
+        {"no upper manual for bus 19", SetBfreeManuals::Lower, SetBfreeUpper16::PedalBus, false, 0, 0, 0, 0, ""},
+        {"channels swapped", SetBfreeManuals::Both, SetBfreeUpper16::ChannelSwap, false, 69, 60, 0, 0,
+         keyAndBus + "; channel 1 plays the lower manual, with the whole taper" + swap},
+        {"channels swapped, upper manual alone", SetBfreeManuals::Upper, SetBfreeUpper16::ChannelSwap, false, 0, 0,
+         0, 0, "channel 1 plays the lower manual, with setBfree's own taper" + swap},
+        {"the pedal", SetBfreeManuals::Both, SetBfreeUpper16::None, true, 69, 60, 0, 0, keyAndBus + "; " + pedal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBfreeConfig config;
+        config.Layout.Manuals = c.manuals;
+        config.Layout.Upper16 = c.upper16;
+        config.Layout.Pedal = c.pedal;
+        config.PedalLines = c.pedal ? 32 : 0;
+        config.KeyOrBusRefused = c.keyOrBus;
+        config.BusRefused = c.bus;
+        config.WheelRefused = c.wheel;
+        config.NegativeSilenced = c.negative;
+        EXPECT_EQ(SetBfreeNote(config), c.note);
+    }
 }
 
 }  // namespace
