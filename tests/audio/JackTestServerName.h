@@ -1,16 +1,34 @@
 #pragma once
 
-// The server name of a test's JACK server. JACK keeps at most eight servers
-// in its registry in /dev/shm, and the entry of a server that was killed
-// instead of stopped (a test run ended by force) stays there; JACK takes it
-// back only for a server of the same name. A name of its own per process
-// would fill the registry after eight such runs, and every JACK test after
-// them would fail with "Too many servers already active". So the tests use
-// eight names, each held through a lock file for as long as its server
-// lives: a name's stale entry is taken back by the next server of that name.
+// The names of the tests' JACK servers and clients.
+//
+// A server's name: JACK keeps at most eight servers in its registry in
+// /dev/shm, and the entry of a server that was killed instead of stopped (a
+// test run ended by force) stays there; JACK takes it back only for a
+// server of the same name. A name of its own per process would fill the
+// registry after eight such runs, and every JACK test after them would fail
+// with "Too many servers already active". So the tests use eight names, each
+// held through a lock file for as long as its server lives: a name's stale
+// entry is taken back by the next server of that name.
+//
+// A client's name: while a client connects, its server reaches it through a
+// socket in /dev/shm named after the client alone, not after its server.
+// Two clients of one name that connect to two servers at once take each
+// other's socket, and both fail ("Cannot connect client socket"; setBfree
+// says "could not connect to JACK.: File exists"). So a client that a test
+// names gets a name of its own server's (UniqueJackClientName), and a
+// program whose client name is fixed (setBfree, the designer's output and
+// the probes of its audio library) connects while the test holds that name
+// for the whole machine (JackClientNameLock), which tests of every program
+// take in the same way.
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -52,6 +70,74 @@ private:
     static constexpr int kNames = 8;
     int lock_ = -1;
     std::string name_;
+};
+
+// A client name of the server's own: no client of another test's server
+// has it while this server lives.
+inline std::string UniqueJackClientName(const std::string& client, const std::string& serverName)
+{
+    return client + "-" + serverName;
+}
+
+// Holds a JACK client name for the whole machine, through a lock file, from
+// construction to destruction: a program that connects under that name
+// while the lock is held is the only client of that name connecting to any
+// server. Within one process the lock is shared, so that two holders of one
+// name there never wait for each other. A lock not had within five minutes
+// (a holder that hangs) is given up, and the test goes on without it.
+class JackClientNameLock {
+public:
+    explicit JackClientNameLock(const std::string& client) : client_(client)
+    {
+        std::lock_guard<std::mutex> guard(Mutex());
+        Held& held = Holders()[client_];
+        if (held.Count++ > 0)
+            return;
+        std::string file;
+        for (const char c : client_)
+            file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("zr7-jack-client-" + file)).string();
+        held.Fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (held.Fd >= 0 && ::flock(held.Fd, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::close(held.Fd);
+                held.Fd = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~JackClientNameLock()
+    {
+        std::lock_guard<std::mutex> guard(Mutex());
+        Held& held = Holders()[client_];
+        if (--held.Count == 0 && held.Fd >= 0) {
+            ::close(held.Fd);
+            held.Fd = -1;
+        }
+    }
+    JackClientNameLock(const JackClientNameLock&) = delete;
+    JackClientNameLock& operator=(const JackClientNameLock&) = delete;
+
+private:
+    struct Held {
+        int Count = 0;
+        int Fd = -1;
+    };
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::map<std::string, Held>& Holders()
+    {
+        static std::map<std::string, Held> holders;
+        return holders;
+    }
+
+    std::string client_;
 };
 
 }  // namespace zr7::testing

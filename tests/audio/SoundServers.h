@@ -274,7 +274,9 @@ private:
 // jackd with the dummy driver, which keeps real time, under a server name
 // of its own: 48000 Hz (or another rate), 256 frames a period, without
 // real-time scheduling unless asked for. JACK_DEFAULT_SERVER names it while
-// it lives.
+// it lives, and it holds the names under which the designer's output
+// connects (its own and those of RtAudio's probes), so that no test's
+// designer connects to another server under them at the same time.
 class JackServer {
 public:
     explicit JackServer(int rate = 48000, bool realTime = false)
@@ -285,8 +287,9 @@ public:
                   std::to_string(rate), "-p", "256"},
                  {}, folder_ / "jackd.log")
     {
-        ready_ = jackd_.Started() &&
-                 RunToEnd({"jack_wait", "--server", name_, "--wait", "--timeout", "10"}, folder_ / "wait.log") == 0;
+        ready_ = jackd_.Started() && RunToEnd({"jack_wait", "--server", name_, "--name",
+                                               UniqueJackClientName("zr7-wait", name_), "--wait", "--timeout", "10"},
+                                              folder_ / "wait.log") == 0;
     }
     ~JackServer() { jackd_.Stop(); }
 
@@ -298,6 +301,9 @@ private:
     PrivateFolder folder_;
     // Held until the server has stopped.
     JackTestServerName serverName_;
+    JackClientNameLock designer_{"ZR7 Tapering Designer"};
+    JackClientNameLock deviceCount_{"RtApiJackCount"};
+    JackClientNameLock deviceInfo_{"RtApiJackInfo"};
     std::string name_;
     ScopedEnvironment server_;
     ChildProcess jackd_;

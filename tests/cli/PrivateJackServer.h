@@ -69,15 +69,18 @@ public:
                 "LC_ALL=C"};
     }
 
-    // A client of this server, or null when none could connect within ten
+    // A client of this server, its name made the server's own
+    // (UniqueJackClientName), or null when none could connect within ten
     // seconds; the caller closes it.
     jack_client_t* OpenClient(const char* clientName) const
     {
+        const std::string unique = UniqueJackClientName(clientName, name_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         do {
             jack_status_t status;
-            jack_client_t* client = jack_client_open(
-                clientName, static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name_.c_str());
+            jack_client_t* client =
+                jack_client_open(unique.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                 &status, name_.c_str());
             if (client != nullptr)
                 return client;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
