@@ -15,8 +15,8 @@
 namespace zr7::testing {
 
 // A JACK client that plays keys of an organ on the server and records what
-// the organ sounds: a MIDI output to press the keys and an audio input to
-// hear them. The recording starts in the first cycle after the request and
+// the organ sounds: a MIDI output to press the keys and move the organ's
+// controllers, and an audio input to hear them. The recording starts in the first cycle after the request and
 // each MIDI message goes out at its frame of it, so that a key sounds a
 // fixed number of frames after its message, the same in every run, and no
 // key is missed while ports are being connected.
@@ -87,8 +87,10 @@ public:
     // A MIDI message of three bytes at a frame of a recording.
     struct MidiEvent {
         size_t Frame = 0;
-        unsigned char Status = 0;  // 0x90 note on, 0x80 note off, | the channel - 1
-        unsigned char Note = 0;
+        // 0x90 note on, 0x80 note off, 0xB0 a controller, | the channel - 1
+        unsigned char Status = 0;
+        unsigned char Note = 0;     // or the controller
+        unsigned char Value = 100;  // the velocity, or the controller's value
     };
 
     // Sends the MIDI events, each at its frame, and returns `frames` frames
@@ -118,16 +120,29 @@ public:
         return samples_;
     }
 
-    // Holds the MIDI note on channel 1 and returns `frames` frames of the
-    // organ's sound from `settle` frames after the key went down; the key is
-    // released afterwards. Empty when the server stopped playing.
-    std::vector<float> Record(int note, size_t settle, size_t frames)
+    // Holds the MIDI note on the channel (1 to 16) and returns `frames`
+    // frames of the organ's sound from `settle` frames after the key went
+    // down; the key is released afterwards. Empty when the server stopped
+    // playing.
+    std::vector<float> Record(int note, size_t settle, size_t frames, int channel = 1)
     {
         const auto key = static_cast<unsigned char>(note);
-        std::vector<float> sound = Play({{0, 0x90, key}, {settle + frames, 0x80, key}}, settle + frames + 1);
+        const auto on = static_cast<unsigned char>(0x90 | (channel - 1));
+        const auto off = static_cast<unsigned char>(0x80 | (channel - 1));
+        std::vector<float> sound = Play({{0, on, key}, {settle + frames, off, key}}, settle + frames + 1);
         if (sound.empty())
             return {};
         return std::vector<float>(sound.begin() + static_cast<std::ptrdiff_t>(settle), sound.end() - 1);
+    }
+
+    // Sets a controller of the channel (1 to 16) to the value, in the next
+    // cycle; false when the server stopped playing.
+    bool Control(int channel, int controller, int value)
+    {
+        return !Play({{0, static_cast<unsigned char>(0xB0 | (channel - 1)), static_cast<unsigned char>(controller),
+                       static_cast<unsigned char>(value)}},
+                     1)
+                    .empty();
     }
 
 private:
@@ -149,7 +164,7 @@ private:
                    recorder.events_[recorder.nextEvent_].Frame < first + frames &&
                    recorder.events_[recorder.nextEvent_].Frame < recorder.samples_.size()) {
                 const MidiEvent& event = recorder.events_[recorder.nextEvent_++];
-                const unsigned char message[3] = {event.Status, event.Note, 100};
+                const unsigned char message[3] = {event.Status, event.Note, event.Value};
                 jack_midi_event_write(midi, static_cast<jack_nframes_t>(event.Frame - first), message, 3);
             }
             for (jack_nframes_t i = 0; i < frames && recorder.recorded_ < recorder.samples_.size(); ++i)
