@@ -121,11 +121,12 @@ std::string FactorText(const SetBfreeLayout& layout)
            " dB)";
 }
 
-std::string MappingText(const SetBfreeLayout& layout)
+std::string MappingText(const SetBfreeConfig& config)
 {
+    const SetBfreeLayout& layout = config.Layout;
     std::string mapping = "Mapping: drawbar d (0 is 16', 8 is 1') at key k (0 to 60) is setBfree's key k on bus d "
                           "on the upper manual";
-    if (layout.Upper16OnPedalBus())
+    if (config.Upper16OnPedalBus)
         mapping += ", the 16' on bus 19 (see \"Upper 16'\" below)";
     mapping += ", and key 64 + k on bus 9 + d on the lower manual; ";
     mapping += layout.Pedal ? "the pedal drawbar at key k (0 to 31) is key 128 + k on bus 18. "
@@ -138,9 +139,10 @@ std::string MappingText(const SetBfreeLayout& layout)
 }
 
 // What the upper 16' route does in setBfree, and what it costs.
-std::string Upper16Text(const SetBfreeLayout& layout)
+std::string Upper16Text(const SetBfreeConfig& config)
 {
-    if (layout.Upper16OnPedalBus()) {
+    const SetBfreeLayout& layout = config.Layout;
+    if (config.Upper16OnPedalBus) {
         std::string text =
             "Upper 16': setBfree takes no line for bus 0, the upper manual's 16', so its lines are on bus 19, the "
             "pedal's 5 1/3', which no manual key uses, and midi.controller.upper.70=pedal.drawbar513 gives bus "
@@ -150,7 +152,7 @@ std::string Upper16Text(const SetBfreeLayout& layout)
             "CC 70 no longer moves and only key 0 still plays; this 16' skips setBfree's vibrato and chorus; and "
             "the pedal's 5 1/3' is used up: the pedal keys sound nothing on bus 19, and the pedal's own 5 1/3' "
             "controller (CC 71 on channel 3) and setBfree's pedal programs move the upper 16'.";
-        if (layout.OwnPedalWiring())
+        if (config.OwnWiringLines > 0)
             text += " So that the upper 16' drawbar does not sound the pedal's 5 1/3', setBfree's own wiring of its "
                     "32 pedal keys is written out below without bus 19: their other drawbars play as in setBfree.";
         return text;
@@ -209,7 +211,7 @@ void AddHeader(std::string& text, const SetBfreeSource& source, const SetBfreeCo
     AddComment(text, "Files: " + files);
     AddParagraph(text, "Use: setBfree -c " + fileName + ", or the line config.read=" + fileName +
                            " in another .cfg file.");
-    AddParagraph(text, MappingText(layout));
+    AddParagraph(text, MappingText(config));
     if (config.BusRefused > 0)
         AddParagraph(text, "setBfree 0.8.11 refuses key 0 and bus 0 (\"Key number must be 0--159\", \"Bus number "
                            "must be 0--26\"), so their entries stay comments: key 0 keeps setBfree's own taper, "
@@ -223,15 +225,16 @@ void AddHeader(std::string& text, const SetBfreeSource& source, const SetBfreeCo
     if (config.NegativeSilenced > 0)
         AddParagraph(text, "setBfree takes a negative gain as the wire's phase inverted, so the entries of a negative "
                            "taper level have the gain 0, a silent wire.");
-    AddParagraph(text, Upper16Text(layout));
+    AddParagraph(text, Upper16Text(config));
     AddParagraph(text, PedalText(config));
     AddParagraph(text, LevelText(layout));
 }
 
 // The statements of the upper 16' route, each block under its comment.
-void AddRouteStatements(std::string& text, const SetBfreeLayout& layout)
+void AddRouteStatements(std::string& text, const SetBfreeConfig& config)
 {
-    if (layout.Upper16OnPedalBus())
+    const SetBfreeLayout& layout = config.Layout;
+    if (config.Upper16OnPedalBus)
         text += "\n# The upper 16' drawbar's controller, CC 70 on channel 1, moves bus 19\n"
                 "midi.controller.upper.70=pedal.drawbar513\n";
     else if (layout.Upper16 == SetBfreeUpper16::ChannelSwap)
@@ -247,6 +250,7 @@ SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, con
 {
     SetBfreeConfig config;
     config.Layout = layout;
+    config.Upper16OnPedalBus = IsUpper16OnPedalBus(entries);
     for (const SetBfreeEntry& entry : entries) {
         if (entry.Refusal == SetBfreeRefusal::None) {
             ++config.Lines;
@@ -261,7 +265,7 @@ SetBfreeConfig MakeSetBfreeConfig(const std::vector<SetBfreeEntry>& entries, con
         }
     }
     AddHeader(config.Text, source, config);
-    AddRouteStatements(config.Text, layout);
+    AddRouteStatements(config.Text, config);
     int keyboard = -1;
     for (const SetBfreeEntry& entry : entries) {
         if (KeyboardOf(entry.Key) != keyboard) {
@@ -291,7 +295,7 @@ std::string SetBfreeNote(const SetBfreeConfig& config)
         parts.push_back(EntryCount(config.NegativeSilenced) +
                         " of a negative taper level written with the gain 0, a silent wire, since setBfree plays a "
                         "negative gain with the phase inverted");
-    if (layout.Upper16OnPedalBus())
+    if (config.Upper16OnPedalBus)
         parts.push_back("the upper 16' plays on setBfree's bus 19, moved by CC 70 on channel 1 alone: it starts in, "
                         "follows neither setBfree's programs, -U nor its window, skips vibrato and chorus, and takes "
                         "the pedal's 5 1/3'");

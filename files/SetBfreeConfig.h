@@ -34,6 +34,8 @@ struct SetBfreeConfig {
     // The lines of the pedal drawbar: setBfree plays the pedal keys through
     // them alone.
     int PedalLines = 0;
+    // The upper 16' is written on bus 19, with its controller line.
+    bool Upper16OnPedalBus = false;
 };
 
 // The configuration file of the entries, made for the layout: a header of comment lines (the program,

@@ -1,5 +1,6 @@
 #include "files/SetBfreeEntries.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -93,6 +94,14 @@ void AddOwnPedalWiring(std::vector<SetBfreeEntry>& entries)
 
 }  // namespace
 
+bool IsUpper16OnPedalBus(const std::vector<SetBfreeEntry>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [](const SetBfreeEntry& entry) {
+        return entry.Key < kSetBfreeLowerFirstKey && entry.Bus == kSetBfreeUpper16Bus &&
+               entry.Refusal == SetBfreeRefusal::None;
+    });
+}
+
 double SetBfreeLayout::FullLevelGain() const
 {
     switch (Level) {
@@ -122,7 +131,7 @@ std::vector<SetBfreeEntry> SetBfreeEntries(const TaperTableView& taper, int set,
     if (layout.Pedal)
         AddKeyboard(taper, set, {kPedalDrawbar, 1, kSetBfreePedalKeys, kSetBfreePedalFirstKey, {kSetBfreePedalBus}},
                     gain, entries);
-    else if (layout.OwnPedalWiring())
+    else if (IsUpper16OnPedalBus(entries))
         AddOwnPedalWiring(entries);
     return entries;
 }

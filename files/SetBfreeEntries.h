@@ -42,13 +42,8 @@ struct SetBfreeLayout {
     // The gain of a taper level of 255.
     double FullLevelGain() const;
 
-    // The upper 16' on bus 19, with its controller line: only where the
-    // upper manual is written.
+    // The upper 16' on bus 19: only where the upper manual is written.
     bool Upper16OnPedalBus() const { return Upper16 == SetBfreeUpper16::PedalBus && Manuals != SetBfreeManuals::Lower; }
-    // setBfree's own wiring of the pedal keys written out without bus 19,
-    // so that the upper 16' drawbar, which now moves bus 19, does not sound
-    // the pedal's 5 1/3' as well.
-    bool OwnPedalWiring() const { return Upper16OnPedalBus() && !Pedal; }
 };
 
 // Why setBfree 0.8.11 would refuse an entry: it takes keys 1 to 159, buses
@@ -102,11 +97,17 @@ struct SetBfreeEntry {
 
 // The entries of a set's taper levels: the chosen manuals' drawbars 0 to 8
 // at keys 0 to 60 (the upper manual first), then the pedal's keys 0 to 31:
-// the pedal drawbar when asked, else setBfree's own wiring where the layout
-// needs it written out; key by key, and by drawbar within a key. A wire without
+// the pedal drawbar when asked; else, where the upper 16' is written on bus
+// 19, setBfree's own wiring of the pedal keys without bus 19, so that the
+// upper 16' drawbar, which then moves bus 19, does not sound the pedal's
+// 5 1/3' as well. Key by key, and by drawbar within a key. A wire without
 // a TG, or one beyond the table's last row, gives no entry. Entries setBfree
 // would refuse are kept, marked with the reason; those of a negative level
 // get the gain 0 and are marked too.
 std::vector<SetBfreeEntry> SetBfreeEntries(const TaperTableView& taper, int set, const SetBfreeLayout& layout);
+
+// Whether the entries play the upper 16' on bus 19: then the file gives bus
+// 19's drawbar the upper 16' drawbar's controller.
+bool IsUpper16OnPedalBus(const std::vector<SetBfreeEntry>& entries);
 
 }  // namespace zr7

@@ -200,7 +200,7 @@ void DesignerForm::ButtonFIRconvertClick()
 
 std::optional<std::string> DesignerForm::ExportSetBfreeClick()
 {
-    return ExportWindowSet(State, SetBfreeFormat());
+    return ExportWindowSet(State, SetBfreeFormat(), SetBfreeExportSettings);
 }
 
 // ---- Grids -----------------------------------------------------------------

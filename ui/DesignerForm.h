@@ -7,6 +7,7 @@
 #include "core/DesignerState.h"
 #include "core/ErrorBox.h"
 #include "core/Signal.h"
+#include "application/ExportFormat.h"
 #include "application/Lifecycle.h"
 #include "graph/GraphBitmap.h"
 
@@ -61,8 +62,11 @@ public:
     void ButtonCalcTaperClick();          // "Apply"
     void ButtonFIRconvertClick();
     // "Export for setBfree...": the note for the status bar, none when the
-    // user cancelled.
+    // user cancelled. The export takes the options chosen in
+    // SetBfreeExportSettings (the window's ExportChoices), the others at
+    // their defaults.
     std::optional<std::string> ExportSetBfreeClick();
+    ExportSettings SetBfreeExportSettings;
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

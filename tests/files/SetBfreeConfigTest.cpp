@@ -228,6 +228,16 @@ TEST(SetBfreeConfig, ThePedalIsWrittenWhenAskedOrAsSetBfreesOwnWithoutBus19)
     EXPECT_EQ(own.back(), "osc.taper.k159.b26.t80=1.000000");
     for (const std::string& line : own)
         EXPECT_EQ(line.find(".b19."), std::string::npos) << line;
+
+    // Without an upper 16' line there is nothing on bus 19: no controller
+    // line, and setBfree's own pedal plays as it is.
+    SmallTaper no16;
+    no16.Wire(2, 5, "18", "100");
+    const SetBfreeConfig plain = no16.Config(LayoutOf(SetBfreeManuals::Both, SetBfreeUpper16::PedalBus));
+    EXPECT_EQ(EntryLines(plain.Text), (std::vector<std::string>{"osc.taper.k5.b2.t18=0.392157",
+                                                                "osc.taper.k69.b11.t18=0.392157"}));
+    EXPECT_EQ(OtherStatements(plain.Text), std::vector<std::string>{});
+    EXPECT_EQ(SetBfreeNote(plain), "");
 }
 
 TEST(SetBfreeConfig, TheLevelScalesTheTapersGainsByOneFactor)
@@ -474,6 +484,7 @@ TEST(SetBfreeConfig, NoteCountsTheEntriesLeftAsCommentsAndSaysWhatTheChoicesCost
         config.Layout.Manuals = c.manuals;
         config.Layout.Upper16 = c.upper16;
         config.Layout.Pedal = c.pedal;
+        config.Upper16OnPedalBus = c.upper16 == SetBfreeUpper16::PedalBus && c.manuals != SetBfreeManuals::Lower;
         config.PedalLines = c.pedal ? 32 : 0;
         config.KeyOrBusRefused = c.keyOrBus;
         config.BusRefused = c.bus;
