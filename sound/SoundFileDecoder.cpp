@@ -7,11 +7,11 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/DesignerError.h"
+#include "sound/SndfileLibrary.h"
 
 namespace zr7 {
 
@@ -27,7 +27,7 @@ constexpr float kFullScale = 0.9999f;
 class SoundFile {
 public:
     SoundFile(SNDFILE* file) : file_(file) {}
-    ~SoundFile() { sf_close(file_); }
+    ~SoundFile() { Sndfile().sf_close(file_); }
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
     SNDFILE* Get() const { return file_; }
@@ -92,10 +92,11 @@ void CheckLimits(const std::string& fileName, const SF_INFO& info, const SoundFi
 
 DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits)
 {
+    const SndfileLibrary& sndfile = Sndfile();
     SF_INFO info{};
-    SNDFILE* opened = sf_open_fd(OpenForReading(fileName), SFM_READ, &info, SF_TRUE);
+    SNDFILE* opened = sndfile.sf_open_fd(OpenForReading(fileName), SFM_READ, &info, SF_TRUE);
     if (opened == nullptr)
-        Refuse(fileName, std::string("is no sound file that can be read: ") + sf_strerror(nullptr));
+        Refuse(fileName, std::string("is no sound file that can be read: ") + sndfile.sf_strerror(nullptr));
     const SoundFile file(opened);
     CheckLimits(fileName, info, limits);
     const auto longest = static_cast<sf_count_t>(std::floor(limits.LongestSeconds * info.samplerate));
@@ -118,7 +119,7 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
     // value lies beyond it, their mean does not.
     const double average = 1.0 / static_cast<double>(channels);
     for (;;) {
-        const sf_count_t frames = sf_readf_float(file.Get(), block.data(), kBlockFrames);
+        const sf_count_t frames = sndfile.sf_readf_float(file.Get(), block.data(), kBlockFrames);
         if (frames <= 0)
             break;
         if (static_cast<sf_count_t>(sound.Samples.size()) + frames > longest)
@@ -139,8 +140,8 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
             sound.ClippedFrames += clipped ? 1 : 0;
         }
     }
-    if (sf_error(file.Get()) != SF_ERR_NO_ERROR)
-        Refuse(fileName, std::string("cannot be read: ") + sf_strerror(file.Get()));
+    if (sndfile.sf_error(file.Get()) != SF_ERR_NO_ERROR)
+        Refuse(fileName, std::string("cannot be read: ") + sndfile.sf_strerror(file.Get()));
     if (sound.Samples.empty())
         Refuse(fileName, "holds no sound");
     return sound;

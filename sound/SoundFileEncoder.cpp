@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include <sndfile.h>
-
 #include "core/DesignerError.h"
+#include "sound/SndfileLibrary.h"
 
 namespace zr7 {
 
@@ -106,27 +105,28 @@ SoundFileEncoder::SoundFileEncoder(SoundFileFormat format, int sampleRate)
     info.channels = 1;
     info.format = (format == SoundFileFormat::Wav ? SF_FORMAT_WAV : SF_FORMAT_FLAC) | SF_FORMAT_PCM_24;
     SF_VIRTUAL_IO calls = MemoryCalls();
-    file_ = sf_open_virtual(&calls, SFM_WRITE, &info, &memory_);
+    const SndfileLibrary& sndfile = Sndfile();
+    file_ = sndfile.sf_open_virtual(&calls, SFM_WRITE, &info, &memory_);
     if (file_ == nullptr)
         Fail();
-    sf_command(AsFile(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sndfile.sf_command(AsFile(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 SoundFileEncoder::~SoundFileEncoder()
 {
     if (file_ != nullptr)
-        sf_close(AsFile(file_));
+        Sndfile().sf_close(AsFile(file_));
 }
 
 void SoundFileEncoder::Write(const float* samples, int frames)
 {
-    if (sf_writef_float(AsFile(file_), samples, frames) != frames)
+    if (Sndfile().sf_writef_float(AsFile(file_), samples, frames) != frames)
         Fail();
 }
 
 std::string SoundFileEncoder::Finish()
 {
-    const int result = sf_close(AsFile(file_));
+    const int result = Sndfile().sf_close(AsFile(file_));
     file_ = nullptr;
     if (result != 0)
         Fail();
@@ -135,7 +135,7 @@ std::string SoundFileEncoder::Finish()
 
 void SoundFileEncoder::Fail()
 {
-    throw DesignerError(std::string("The sound file cannot be encoded: ") + sf_strerror(AsFile(file_)));
+    throw DesignerError(std::string("The sound file cannot be encoded: ") + Sndfile().sf_strerror(AsFile(file_)));
 }
 
 }  // namespace zr7

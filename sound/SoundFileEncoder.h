@@ -13,12 +13,13 @@ enum class SoundFileFormat { Wav, Flac };
 std::optional<SoundFileFormat> SoundFileFormatOfName(std::string_view fileName);
 
 // Encodes mono samples into the bytes of a sound file, 24-bit PCM, through
-// libsndfile, in memory: the caller writes the bytes where they belong, so
+// libsndfile (loaded at the first encoder, SndfileLibrary), in memory: the caller writes the bytes where they belong, so
 // that a file is written whole or not at all. Samples go beyond full scale
 // nowhere: those outside -1 to 1 are clipped.
 class SoundFileEncoder {
 public:
-    // Raises DesignerError if libsndfile cannot start the file.
+    // Raises DesignerError if libsndfile cannot be loaded or cannot start
+    // the file.
     SoundFileEncoder(SoundFileFormat format, int sampleRate);
     ~SoundFileEncoder();
     SoundFileEncoder(const SoundFileEncoder&) = delete;
