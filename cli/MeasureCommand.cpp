@@ -149,6 +149,7 @@ void RunMeasure(const TaperRun& run)
     const DecodedSound sound = DecodeSoundFile(recording, RecordingLimits());
     MeasureSetup setup;
     setup.Drawbars = request.Sound.Drawbars;
+    setup.Law = request.Sound.Law;
     setup.Set = request.Set;
     setup.LevelWeighting = request.Sound.LevelWeighting;
     setup.Reference = request.Measure.Reference;
@@ -214,8 +215,9 @@ const CommandInfo& MeasureCommand()
             "writes it, with set S's column holding for each measured TG the level that\n"
             "gives its measured taper levels through the wiring's divisors (the mean\n"
             "over its wires in dB); TGs the recording does not sound keep theirs.",
-        .Options = TableOptions({&kSetOption, &kDrawbarsOption, &kWeightingOption, &kReferenceOption,
-                                 &kMeasureFormatOption, &kWiresOption, &kIntoSetOption, &kOutputOption}),
+        .Options = TableOptions({&kSetOption, &kDrawbarsOption, &kDrawbarLawOption, &kWeightingOption,
+                                 &kReferenceOption, &kMeasureFormatOption, &kWiresOption, &kIntoSetOption,
+                                 &kOutputOption}),
         .Operand = OperandInfo{"needs a RECORDING",
                                [](const std::string& operand, TaperRequest& request) { request.Input = operand; }},
         .Check = CheckMeasureOptions,

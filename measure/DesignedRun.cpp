@@ -9,11 +9,11 @@
 namespace zr7 {
 
 DesignedRun DesignRun(const CellTable& generators, const CellTable& taper, bool filterCorrection, int set,
-                      const Registration& registration, Weighting weighting)
+                      const Registration& registration, Weighting weighting, DrawbarLaw law)
 {
     const TaperTableView wiring(taper);
     const auto voices = std::make_unique<VoiceTable>();
-    BuildVoiceTable(wiring, set, registration, Tuning::Gear, *voices);
+    BuildVoiceTable(wiring, set, registration, Tuning::Gear, *voices, law);
     DesignedRun run;
     run.Levels = LoudnessCurve(*voices, weighting);
 
@@ -34,7 +34,7 @@ DesignedRun DesignRun(const CellTable& generators, const CellTable& taper, bool 
                     continue;
                 const WireView wire = wiring.Wire(drawbar, key);
                 designed.Wires.push_back({wire.Number(), drawbar, wire.Level(set),
-                                          DrawbarGain(registration.Positions[static_cast<size_t>(drawbar)]),
+                                          DrawbarGain(registration.Positions[static_cast<size_t>(drawbar)], law),
                                           TaperDivisor(wire.DivisorText())});
             }
             run.Keys[static_cast<size_t>(key)].push_back(std::move(designed));

@@ -39,6 +39,6 @@ struct DesignedRun {
 };
 
 DesignedRun DesignRun(const CellTable& generators, const CellTable& taper, bool filterCorrection, int set,
-                      const Registration& registration, Weighting weighting);
+                      const Registration& registration, Weighting weighting, DrawbarLaw law = DrawbarLaw::Organ);
 
 }  // namespace zr7

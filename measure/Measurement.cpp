@@ -399,7 +399,7 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
         throw DesignerError("holds samples far beyond full scale");
 
     const DesignedRun run =
-        DesignRun(generators, taper, filterCorrection, setup.Set, setup.Drawbars, setup.LevelWeighting);
+        DesignRun(generators, taper, filterCorrection, setup.Set, setup.Drawbars, setup.LevelWeighting, setup.Law);
     if (std::all_of(run.Keys.begin(), run.Keys.end(), [](const auto& tgs) { return tgs.empty(); }))
         throw DesignerError("no key sounds with the registration " + RegistrationText(setup.Drawbars));
 

@@ -16,10 +16,12 @@
 namespace zr7 {
 
 // What a recording is measured against: the registration it was played
-// with, the set whose taper it is set beside, the weighting of the key
-// levels and, if given, the level of one TG that calibrates the taper.
+// with and the law of its drawbars, the set whose taper it is set beside,
+// the weighting of the key levels and, if given, the level of one TG that
+// calibrates the taper.
 struct MeasureSetup {
     Registration Drawbars = *RegistrationFromText("888000000");
+    DrawbarLaw Law = DrawbarLaw::Organ;
     int Set = kSet1955;
     Weighting LevelWeighting = Weighting::A;
     struct TgLevel {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "core/DesignerState.h"
 #include "core/ErrorBox.h"
 #include "core/Signal.h"
-#include "application/ExportFormat.h"
 #include "application/Lifecycle.h"
 #include "graph/GraphBitmap.h"
 
@@ -66,7 +66,7 @@ public:
     // SetBfreeExportSettings (the window's ExportChoices), the others at
     // their defaults.
     std::optional<std::string> ExportSetBfreeClick();
-    ExportSettings SetBfreeExportSettings;
+    std::map<std::string, std::string> SetBfreeExportSettings;  // ExportSettings
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

@@ -96,6 +96,33 @@ TEST_F(MeasureCommand, PrintsTheKeysAndTheWiresAsRendered)
     }
 }
 
+// A recording is measured against the drawbar law it was played with: a run
+// rendered under setBfree's linear law comes back as designed under it, and
+// under the organ's law its middle positions are designed other than played.
+TEST_F(MeasureCommand, TheDesignTakesTheRecordingsDrawbarLaw)
+{
+    const std::vector<std::string> registration = {"--drawbars", "864200000"};
+    std::vector<std::string> options = registration;
+    options.insert(options.end(), {"--drawbar-law", "linear", "--keys", "C4-E4"});
+    const std::string path = Render("linear.flac", options);
+    const auto differences = [&](const std::vector<std::string>& law) {
+        std::vector<std::string> arguments = {path};
+        arguments.insert(arguments.end(), registration.begin(), registration.end());
+        arguments.insert(arguments.end(), law.begin(), law.end());
+        const ProcessResult measured = Measure(arguments);
+        EXPECT_EQ(measured.ExitCode, 0) << measured.Err;
+        std::vector<double> found;
+        for (const std::vector<std::string>& row : Rows(measured.Out, kKeysHeader))
+            found.push_back(std::stod(row.at(4)));
+        EXPECT_EQ(found.size(), 5u);
+        return found;
+    };
+    for (const double difference : differences({"--drawbar-law", "linear"}))
+        EXPECT_LE(std::abs(difference), 0.02);
+    for (const double difference : differences({}))
+        EXPECT_GT(std::abs(difference), 0.5);
+}
+
 // JSON holds the same numbers and the warnings; with a decimal comma, in a
 // folder whose tables are written with it, the numbers keep their full stop
 // while the warnings' times follow the separator.
