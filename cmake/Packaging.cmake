@@ -146,10 +146,11 @@ file(READ ${CMAKE_SOURCE_DIR}/packaging/description CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries' packages come from dpkg-shlibdeps; the window's texts need
-# the Tahoma-metric faces, and zr7-taper's sound files libsndfile, which it
-# loads only when it writes one, where dpkg-shlibdeps does not see it.
+# the Tahoma-metric faces, and zr7-taper libsndfile for its sound files and
+# FFTW for its measurements, which it loads only when it handles one, where
+# dpkg-shlibdeps does not see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libsndfile1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libsndfile1, libfftw3-single3")
 # setBfree plays the exported taper; a JACK server is what setBfree and many
 # users' MIDI keyboards run on, though the designer plays without one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS setbfree)

@@ -7,7 +7,7 @@
 #include <new>
 #include <numbers>
 
-#include <fftw3.h>
+#include "measure/FftwLibrary.h"
 
 namespace zr7 {
 
@@ -36,23 +36,25 @@ int PowerOfTwoAtLeast(int value)
 
 Spectrum::Spectrum(int size, int sampleRate) : size_(size), sampleRate_(sampleRate)
 {
+    const FftwLibrary& fftw = Fftw();
     const std::lock_guard<std::mutex> lock(PlannerLock());
-    input_ = fftwf_alloc_real(static_cast<size_t>(size));
-    auto* output = fftwf_alloc_complex(static_cast<size_t>(size / 2 + 1));
+    input_ = fftw.fftwf_alloc_real(static_cast<size_t>(size));
+    auto* output = fftw.fftwf_alloc_complex(static_cast<size_t>(size / 2 + 1));
     output_ = output;
     if (input_ == nullptr || output == nullptr)
         throw std::bad_alloc();
-    plan_ = fftwf_plan_dft_r2c_1d(size, input_, output, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    plan_ = fftw.fftwf_plan_dft_r2c_1d(size, input_, output, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
     magnitude_.assign(static_cast<size_t>(size / 2 + 1), 0.0f);
 }
 
 Spectrum::~Spectrum()
 {
+    const FftwLibrary& fftw = Fftw();
     const std::lock_guard<std::mutex> lock(PlannerLock());
     if (plan_ != nullptr)
-        fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-    fftwf_free(output_);
-    fftwf_free(input_);
+        fftw.fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    fftw.fftwf_free(output_);
+    fftw.fftwf_free(input_);
 }
 
 void Spectrum::Take(const float* samples, int length)
@@ -76,7 +78,7 @@ void Spectrum::Take(const float* samples, int length)
     // The window's sum: a sine of amplitude A reads A · sum / 2 at its bin.
     const double windowSum = length / 2.0;
     meanPower_ = power / windowSum;
-    fftwf_execute(static_cast<fftwf_plan>(plan_));
+    Fftw().fftwf_execute(static_cast<fftwf_plan>(plan_));
     const auto* bins = static_cast<const std::complex<float>*>(output_);
     const auto scale = static_cast<float>(2 / windowSum);
     for (size_t k = 0; k < magnitude_.size(); ++k)

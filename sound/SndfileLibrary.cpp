@@ -1,10 +1,7 @@
 #include "sound/SndfileLibrary.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
 #include "core/DesignerError.h"
+#include "core/SharedLibrary.h"
 
 namespace zr7 {
 
@@ -15,51 +12,31 @@ namespace {
 constexpr const char* kSndfileName = "libsndfile.so.1";
 
 struct LoadedSndfile {
-    SndfileLibrary Library;
-    std::string Problem;
-};
-
-template <typename Function>
-void Resolve(void* handle, const char* name, Function& function, std::string& problem)
-{
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (function == nullptr && problem.empty())
-        problem = std::string(kSndfileName) + " has no " + name;
-}
-
-LoadedSndfile Load()
-{
-    LoadedSndfile loaded;
-    // Never unloaded: it is loaded only where it is needed, for the rest of
-    // the process.
-    void* handle = ::dlopen(kSndfileName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        loaded.Problem = reason != nullptr ? reason : kSndfileName;
-        return loaded;
+    LoadedSndfile()
+    {
+        library.Resolve("sf_open_virtual", calls.sf_open_virtual);
+        library.Resolve("sf_open_fd", calls.sf_open_fd);
+        library.Resolve("sf_close", calls.sf_close);
+        library.Resolve("sf_command", calls.sf_command);
+        library.Resolve("sf_writef_float", calls.sf_writef_float);
+        library.Resolve("sf_readf_float", calls.sf_readf_float);
+        library.Resolve("sf_seek", calls.sf_seek);
+        library.Resolve("sf_error", calls.sf_error);
+        library.Resolve("sf_strerror", calls.sf_strerror);
     }
-    SndfileLibrary& library = loaded.Library;
-    std::string& problem = loaded.Problem;
-    Resolve(handle, "sf_open_virtual", library.sf_open_virtual, problem);
-    Resolve(handle, "sf_open_fd", library.sf_open_fd, problem);
-    Resolve(handle, "sf_close", library.sf_close, problem);
-    Resolve(handle, "sf_command", library.sf_command, problem);
-    Resolve(handle, "sf_writef_float", library.sf_writef_float, problem);
-    Resolve(handle, "sf_readf_float", library.sf_readf_float, problem);
-    Resolve(handle, "sf_seek", library.sf_seek, problem);
-    Resolve(handle, "sf_error", library.sf_error, problem);
-    Resolve(handle, "sf_strerror", library.sf_strerror, problem);
-    return loaded;
-}
+
+    SharedLibrary library{kSndfileName};
+    SndfileLibrary calls;
+};
 
 }  // namespace
 
 const SndfileLibrary& Sndfile()
 {
-    static const LoadedSndfile loaded = Load();
-    if (!loaded.Problem.empty())
-        throw DesignerError("The sound file library cannot be loaded: " + loaded.Problem);
-    return loaded.Library;
+    static LoadedSndfile loaded;
+    if (!loaded.library.Problem().empty())
+        throw DesignerError("The sound file library cannot be loaded: " + loaded.library.Problem());
+    return loaded.calls;
 }
 
 }  // namespace zr7

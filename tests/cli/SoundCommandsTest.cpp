@@ -236,30 +236,34 @@ TEST_F(SoundCommands, LoudnessPrintsOneLevelPerKey)
 }
 
 // libsndfile and its codec libraries are loaded by the commands that write
-// a sound file, when they write it: every other command starts without
-// them, as the dynamic loader's own account (LD_DEBUG) shows.
-TEST_F(SoundCommands, OnlyRenderLoadsTheSoundFileLibrary)
+// or read a sound file, when they do, and FFTW by measure: every other
+// command starts without them, as the dynamic loader's own account
+// (LD_DEBUG) shows.
+TEST_F(SoundCommands, OnlyTheSoundFileCommandsLoadTheirLibraries)
 {
     WriteBytes(folder / "coeffs.txt", "1\n2\n");
     const struct {
         std::vector<std::string> arguments;
-        bool loads;
+        bool soundFiles;
+        bool transforms;
     } cases[] = {
-        {{"save-all", "--dir", Dir(), "--output-dir", folder / "out"}, false},
-        {{"check", "--dir", Dir()}, false},
-        {{"show", "--dir", Dir()}, false},
-        {{"fir", folder / "coeffs.txt", "-o", folder / "fir.dat"}, false},
-        {{"loudness", "--dir", Dir()}, false},
-        {{"export-setbfree", "--dir", Dir(), "-o", folder / "organ.cfg"}, false},
-        {{"render", "--dir", Dir(), "--keys", "C4", "--note", "0.05", "-o", folder / "c4.flac"}, true},
+        {{"save-all", "--dir", Dir(), "--output-dir", folder / "out"}, false, false},
+        {{"check", "--dir", Dir()}, false, false},
+        {{"show", "--dir", Dir()}, false, false},
+        {{"fir", folder / "coeffs.txt", "-o", folder / "fir.dat"}, false, false},
+        {{"loudness", "--dir", Dir()}, false, false},
+        {{"export-setbfree", "--dir", Dir(), "-o", folder / "organ.cfg"}, false, false},
+        {{"render", "--dir", Dir(), "--keys", "C4", "--note", "0.3", "-o", folder / "c4.flac"}, true, false},
+        {{"measure", folder / "c4.flac", "--dir", Dir()}, true, true},
     };
     std::filesystem::create_directory(folder / "out");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
         const ProcessResult result = RunTaper(c.arguments, {"LC_ALL=C", "LD_DEBUG=libs"});
         EXPECT_LE(result.ExitCode, 1) << result.Err;
-        EXPECT_EQ(result.Err.find("libsndfile") != std::string::npos, c.loads);
-        EXPECT_EQ(result.Err.find("libFLAC") != std::string::npos, c.loads);
+        EXPECT_EQ(result.Err.find("libsndfile") != std::string::npos, c.soundFiles);
+        EXPECT_EQ(result.Err.find("libFLAC") != std::string::npos, c.soundFiles);
+        EXPECT_EQ(result.Err.find("libfftw3f") != std::string::npos, c.transforms);
     }
 }
 

@@ -64,7 +64,7 @@ grep -q '^O: .*spelling-error-in-binary exisiting existing' "$scratch/lintian.lo
 
 depends=$(dpkg-deb -f "$deb" Depends)
 depended=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for package in fonts-wine libqt6widgets6 libqt6gui6 libstdc++6 libsndfile1; do
+for package in fonts-wine libqt6widgets6 libqt6gui6 libstdc++6 libsndfile1 libfftw3-single3; do
     grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = setbfree ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
@@ -155,12 +155,16 @@ done
 "$root/usr/bin/zr7-taper" show --dir "$share/zr7-tapering-designer/samples" >"$scratch/show.csv" ||
     fail "zr7-taper cannot show the samples' taper table"
 [ "$(wc -l <"$scratch/show.csv")" -gt 640 ] || fail "zr7-taper shows too few wires"
-# It loads libsndfile only to write a sound file, so that the package names
-# it among its dependencies itself.
-! readelf -d "$root/usr/bin/zr7-taper" | grep -q 'NEEDED.*libsndfile' || fail "zr7-taper loads libsndfile at start"
-"$root/usr/bin/zr7-taper" render --dir "$share/zr7-tapering-designer/samples" --keys C4 --note 0.05 \
+# It loads libsndfile only to write or read a sound file, and FFTW only to
+# measure one, so that the package names them among its dependencies itself.
+! readelf -d "$root/usr/bin/zr7-taper" | grep -qE 'NEEDED.*(libsndfile|libfftw)' ||
+    fail "zr7-taper loads libsndfile or FFTW at start"
+"$root/usr/bin/zr7-taper" render --dir "$share/zr7-tapering-designer/samples" --keys C4 --note 0.3 \
     -o "$scratch/c4.flac" || fail "zr7-taper cannot render"
 [ "$(head -c 4 "$scratch/c4.flac")" = fLaC ] || fail "zr7-taper's render is no FLAC file"
+"$root/usr/bin/zr7-taper" measure "$scratch/c4.flac" --dir "$share/zr7-tapering-designer/samples" \
+    >"$scratch/c4.csv" 2>/dev/null || fail "zr7-taper cannot measure its render"
+grep -q '^24,C4,' "$scratch/c4.csv" || fail "zr7-taper measures no C4 in its render"
 
 # A private X server, as a desktop session gives the designer.
 mkdir -m 700 "$scratch/runtime"
