@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/DesignerError.h"
+
 namespace zr7 {
 
 // A shared library loaded by a program where it first needs it, instead of
@@ -32,5 +34,24 @@ private:
     void* handle_ = nullptr;
     std::string problem_;
 };
+
+// The functions of a library that a program loads where it first needs
+// them: a table of Calls that `resolve` fills from the library, loaded and
+// filled once for the rest of the process. Raises DesignerError ("<what>
+// cannot be loaded: <reason>") when the library or one of its functions
+// cannot be had.
+template <typename Calls>
+const Calls& LoadedCalls(const char* name, const char* what, void (*resolve)(SharedLibrary& library, Calls& calls))
+{
+    struct Loaded {
+        Loaded(const char* library, void (*fill)(SharedLibrary&, Calls&)) : Library(library) { fill(Library, Table); }
+        SharedLibrary Library;
+        Calls Table;
+    };
+    static Loaded loaded(name, resolve);
+    if (!loaded.Library.Problem().empty())
+        throw DesignerError(std::string(what) + " cannot be loaded: " + loaded.Library.Problem());
+    return loaded.Table;
+}
 
 }  // namespace zr7

@@ -1,6 +1,5 @@
 #include "sound/SndfileLibrary.h"
 
-#include "core/DesignerError.h"
 #include "core/SharedLibrary.h"
 
 namespace zr7 {
@@ -11,32 +10,24 @@ namespace {
 // since libsndfile 1.0.
 constexpr const char* kSndfileName = "libsndfile.so.1";
 
-struct LoadedSndfile {
-    LoadedSndfile()
-    {
-        library.Resolve("sf_open_virtual", calls.sf_open_virtual);
-        library.Resolve("sf_open_fd", calls.sf_open_fd);
-        library.Resolve("sf_close", calls.sf_close);
-        library.Resolve("sf_command", calls.sf_command);
-        library.Resolve("sf_writef_float", calls.sf_writef_float);
-        library.Resolve("sf_readf_float", calls.sf_readf_float);
-        library.Resolve("sf_seek", calls.sf_seek);
-        library.Resolve("sf_error", calls.sf_error);
-        library.Resolve("sf_strerror", calls.sf_strerror);
-    }
-
-    SharedLibrary library{kSndfileName};
-    SndfileLibrary calls;
-};
+void Resolve(SharedLibrary& library, SndfileLibrary& calls)
+{
+    library.Resolve("sf_open_virtual", calls.sf_open_virtual);
+    library.Resolve("sf_open_fd", calls.sf_open_fd);
+    library.Resolve("sf_close", calls.sf_close);
+    library.Resolve("sf_command", calls.sf_command);
+    library.Resolve("sf_writef_float", calls.sf_writef_float);
+    library.Resolve("sf_readf_float", calls.sf_readf_float);
+    library.Resolve("sf_seek", calls.sf_seek);
+    library.Resolve("sf_error", calls.sf_error);
+    library.Resolve("sf_strerror", calls.sf_strerror);
+}
 
 }  // namespace
 
 const SndfileLibrary& Sndfile()
 {
-    static LoadedSndfile loaded;
-    if (!loaded.library.Problem().empty())
-        throw DesignerError("The sound file library cannot be loaded: " + loaded.library.Problem());
-    return loaded.calls;
+    return LoadedCalls<SndfileLibrary>(kSndfileName, "The sound file library", Resolve);
 }
 
 }  // namespace zr7
