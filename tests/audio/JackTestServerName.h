@@ -9,7 +9,9 @@
 // registry after eight such runs, and every JACK test after them would fail
 // with "Too many servers already active". So the tests use eight names, each
 // held through a lock file for as long as its server lives: a name's stale
-// entry is taken back by the next server of that name.
+// entry is taken back by the next server of that name. Where eight servers
+// of the tests run at once (the tests of several programs under ctest -j),
+// a ninth would find the registry full: it waits for a name to come free.
 //
 // A client's name: while a client connects, its server reaches it through a
 // socket in /dev/shm named after the client alone, not after its server.
@@ -40,20 +42,25 @@ class JackTestServerName {
 public:
     JackTestServerName()
     {
-        for (int slot = 0; slot < kNames; ++slot) {
-            const std::string lock =
-                (std::filesystem::temp_directory_path() / ("zr7-jack-name-" + std::to_string(slot))).string();
-            const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0)
-                continue;
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                lock_ = fd;
-                name_ = "zr7test" + std::to_string(slot);
-                return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        do {
+            for (int slot = 0; slot < kNames; ++slot) {
+                const std::string lock =
+                    (std::filesystem::temp_directory_path() / ("zr7-jack-name-" + std::to_string(slot))).string();
+                const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (fd < 0)
+                    continue;
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    lock_ = fd;
+                    name_ = "zr7test" + std::to_string(slot);
+                    return;
+                }
+                ::close(fd);
             }
-            ::close(fd);
-        }
-        // Eight servers of the tests at once: a name of this process's own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        // No name came free (a holder that hangs): a name of this process's
+        // own, with which jackd says why it cannot start.
         name_ = "zr7test-" + std::to_string(::getpid());
     }
     ~JackTestServerName()
