@@ -208,8 +208,8 @@ TEST(AudioOutput, ConnectsItsPortsToThePlaybackPortsUnlessToldNot)
             std::sort(port.begin(), port.end());
         return ports;
     };
-    const std::vector<Connections> playback = {{"system:playback_1", "zr7-patchbay:in_0"}, {"system:playback_2"}};
-    const std::vector<Connections> none = {{"zr7-patchbay:in_0"}, {}};
+    const std::vector<Connections> playback = {{"system:playback_1", patchbay.AudioIn(0)}, {"system:playback_2"}};
+    const std::vector<Connections> none = {{patchbay.AudioIn(0)}, {}};
     for (const bool connect : {true, false}) {
         SCOPED_TRACE(connect ? "connected" : "left for a patchbay");
         SineRenderer sine(440, 0.5f);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include "audio/JackTestServerName.h"
+
 namespace zr7::testing {
 
 class JackTestClient {
@@ -24,10 +27,14 @@ public:
     using Message = std::vector<unsigned char>;
     static constexpr float kWhisper = 1e-4f;
 
+    // The client's name is made its server's own (UniqueJackClientName):
+    // `name` with the server's name after it.
     JackTestClient(const char* name, int audioInputs)
     {
+        const char* server = std::getenv("JACK_DEFAULT_SERVER");
+        const std::string unique = UniqueJackClientName(name, server != nullptr ? server : "default");
         jack_status_t status{};
-        client_ = jack_client_open(name, JackNoStartServer, &status);
+        client_ = jack_client_open(unique.c_str(), JackNoStartServer, &status);
         if (client_ == nullptr)
             return;
         midiOut_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ TEST(SetBfreeControllers, MoveItsDrawbarsWhereTheDesignersGo)
     JackServer jack;
     ASSERT_TRUE(jack.Ready()) << jack.Log();
     PrivateFolder home("zr7-setbfree");
+    // setBfree's JACK client name is fixed: no other test's setBfree is to
+    // connect while this one does.
+    std::optional<JackClientNameLock> clientName(std::in_place, "setBfree");
     // Without the Leslie, the reverb and the crosstalk, which would blur
     // the levels; without a configuration of the user's.
     ChildProcess organ({"setBfree", "-U", "008000000", "jack.connect=", "midi.driver=jack", "whirl.bypass=1",
@@ -43,6 +47,7 @@ TEST(SetBfreeControllers, MoveItsDrawbarsWhereTheDesignersGo)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(home / "setBfree.log").find("All systems go") != std::string::npos; },
                         std::chrono::seconds(15)))
         << ReadFile(home / "setBfree.log");
+    clientName.reset();
     JackTestClient organist("zr7-organist", 1);
     ASSERT_TRUE(organist.Active());
     ASSERT_TRUE(organist.Connect(organist.MidiOut(), "setBfree:midi_in"));

@@ -23,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "audio/AudioDevice.h"
 #include "audio/JackTestServerName.h"
+#include "audio/MidiDevice.h"
 
 extern char** environ;
 
@@ -274,8 +276,8 @@ private:
 // jackd with the dummy driver, which keeps real time, under a server name
 // of its own: 48000 Hz (or another rate), 256 frames a period, without
 // real-time scheduling unless asked for. JACK_DEFAULT_SERVER names it while
-// it lives, and it holds the names under which the designer's output
-// connects (its own and those of RtAudio's probes), so that no test's
+// it lives, and it holds the names under which the designer connects (its
+// output, the output's probe and its MIDI input), so that no test's
 // designer connects to another server under them at the same time.
 class JackServer {
 public:
@@ -301,9 +303,9 @@ private:
     PrivateFolder folder_;
     // Held until the server has stopped.
     JackTestServerName serverName_;
-    JackClientNameLock designer_{"ZR7 Tapering Designer"};
-    JackClientNameLock deviceCount_{"RtApiJackCount"};
-    JackClientNameLock deviceInfo_{"RtApiJackInfo"};
+    JackClientNameLock output_{kClientName};
+    JackClientNameLock outputProbe_{"zr7-tapering-designer-probe"};
+    JackClientNameLock midi_{kJackMidiClientName};
     std::string name_;
     ScopedEnvironment server_;
     ChildProcess jackd_;
