@@ -281,23 +281,38 @@ private:
 // designer connects to another server under them at the same time.
 class JackServer {
 public:
+    static constexpr const char* kRegistryFull = "Too many servers already active";
+
     explicit JackServer(int rate = 48000, bool realTime = false)
-        : folder_("zr7-jack"),
-          name_(serverName_.Get()),
-          server_("JACK_DEFAULT_SERVER", name_),
-          jackd_({"jackd", realTime ? "--realtime" : "--no-realtime", "-n", name_, "-d", "dummy", "-r",
-                  std::to_string(rate), "-p", "256"},
-                 {}, folder_ / "jackd.log")
+        : folder_("zr7-jack"), name_(serverName_.Get()), server_("JACK_DEFAULT_SERVER", name_)
     {
-        ready_ = jackd_.Started() && RunToEnd({"jack_wait", "--server", name_, "--name",
-                                               UniqueJackClientName("zr7-wait", name_), "--wait", "--timeout", "10"},
-                                              folder_ / "wait.log") == 0;
+        // Servers outside the tests' names can fill JACK's registry of
+        // eight ("Too many servers already active"): the server is started
+        // again once one of them has ended.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        do {
+            jackd_.emplace(std::vector<std::string>{"jackd", realTime ? "--realtime" : "--no-realtime", "-n", name_,
+                                                    "-d", "dummy", "-r", std::to_string(rate), "-p", "256"},
+                           std::vector<std::string>{}, folder_ / "jackd.log");
+            ready_ = jackd_->Started() &&
+                     RunToEnd({"jack_wait", "--server", name_, "--name", UniqueJackClientName("zr7-wait", name_),
+                               "--wait", "--timeout", "10"},
+                              folder_ / "wait.log") == 0;
+            if (ready_ || Log().find(kRegistryFull) == std::string::npos)
+                return;
+            jackd_->Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } while (std::chrono::steady_clock::now() < deadline);
     }
-    ~JackServer() { jackd_.Stop(); }
+    ~JackServer() { Stop(); }
 
     bool Ready() const { return ready_; }
     std::string Log() const { return ReadFile(folder_ / "jackd.log"); }
-    void Stop() { jackd_.Stop(); }
+    void Stop()
+    {
+        if (jackd_)
+            jackd_->Stop();
+    }
 
 private:
     PrivateFolder folder_;
@@ -308,7 +323,7 @@ private:
     JackClientNameLock midi_{kJackMidiClientName};
     std::string name_;
     ScopedEnvironment server_;
-    ChildProcess jackd_;
+    std::optional<ChildProcess> jackd_;
     bool ready_ = false;
 };
 
