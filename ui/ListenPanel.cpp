@@ -43,6 +43,7 @@ double VolumeOf(int position)
 // to hear and compare, Hold, the volume and the run's note length.
 constexpr std::string_view kOutputKey = "output";
 constexpr std::string_view kRegistrationKey = "registration";
+constexpr std::string_view kDesignRegistration = "888000000";
 constexpr std::string_view kHearKey = "hear";
 constexpr std::string_view kCompareKey = "compare";
 constexpr std::string_view kHoldKey = "hold";
@@ -326,7 +327,10 @@ void ListenPanel::ShowHearSetName()
 void ListenPanel::ShowRegistration()
 {
     const Registration& registration = session_.GetRegistration();
-    settings_.SetText(kRegistrationKey, RegistrationText(registration));
+    // Kept once it is other than what the file gives now.
+    const std::string digits = RegistrationText(registration);
+    if (settings_.TextOr(kRegistrationKey, kDesignRegistration) != digits)
+        settings_.SetText(kRegistrationKey, digits);
     w_.Drawbars->SetPositions(registration.Positions);
     const QString text = ToQt(RegistrationText(registration));
     if (w_.Registration->text() != text && !(w_.Registration->hasFocus() && w_.Registration->text().size() < 9))
