@@ -200,6 +200,8 @@ void DesignerForm::ButtonFIRconvertClick()
 
 std::optional<std::string> DesignerForm::ExportSetBfreeClick()
 {
+    if (ChooseSetBfreeExportSettings && !ChooseSetBfreeExportSettings(SetBfreeExportSettings))
+        return std::nullopt;
     return ExportWindowSet(State, SetBfreeFormat(), SetBfreeExportSettings);
 }
 

@@ -67,6 +67,10 @@ public:
     // their defaults.
     std::optional<std::string> ExportSetBfreeClick();
     std::map<std::string, std::string> SetBfreeExportSettings;  // ExportSettings
+    // Asks for the choices of the export before its file: bound by the
+    // window to a dialog, by tests to a fake; false when the user cancelled.
+    // Unbound, the export takes the choices as they stand.
+    std::function<bool(std::map<std::string, std::string>& settings)> ChooseSetBfreeExportSettings;
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

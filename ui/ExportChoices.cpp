@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -141,6 +144,41 @@ ExportSettings ExportChoices::Settings() const
     for (const Row& row : rows_)
         settings[row.Option->Name] = row.Value;
     return settings;
+}
+
+void ExportChoices::SetSettings(const ExportSettings& settings)
+{
+    for (Row& row : rows_) {
+        const auto given = settings.find(row.Option->Name);
+        if (given == settings.end())
+            continue;
+        const QString value = ToQt(given->second);
+        if (row.Flag)
+            row.Flag->setChecked(given->second == kExportFlagOn);
+        else if (row.Selector)
+            row.Selector->setCurrentText(value);
+    }
+}
+
+bool AskExportChoices(QWidget* parent, const ExportFormat& format, ExportSettings& settings)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("DialogExportChoices"));
+    dialog.setWindowTitle(ToQt(format.DialogTitle));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* choices = new ExportChoices(format, &dialog);
+    choices->SetSettings(settings);
+    layout->addWidget(choices);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Export\u2026"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = choices->Settings();
+    return true;
 }
 
 QString ExportChoices::HintOf(const std::string& option) const

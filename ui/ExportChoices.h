@@ -40,6 +40,9 @@ public:
     // "on" or "" (off).
     ExportSettings Settings() const;
 
+    // Shows the choices given, each one the option takes; the others stay.
+    void SetSettings(const ExportSettings& settings);
+
     // What the window says beside an option's selector; empty for an option
     // the format does not have.
     QString HintOf(const std::string& option) const;
@@ -65,5 +68,10 @@ private:
 
     std::vector<Row> rows_;
 };
+
+// Asks for the choices of an export in a dialog of its own, beside the
+// window, starting from those given: true and the choices made when the user
+// goes on to the export, false when they cancel.
+bool AskExportChoices(QWidget* parent, const ExportFormat& format, ExportSettings& settings);
 
 }  // namespace zr7

@@ -20,10 +20,12 @@
 #include <initializer_list>
 
 #include "application/EditHistory.h"
+#include "application/SetBfreeExport.h"
 #include "calc/NumberText.h"
 #include "ui/ControlBindings.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/ErrorBoxDialog.h"
+#include "ui/ExportChoices.h"
 #include "ui/FeatureSettingsKeeper.h"
 #include "ui/FileDialogBinding.h"
 #include "ui/FirstFrameExit.h"
@@ -149,6 +151,9 @@ void MainWindow::BindForm()
     };
     for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
+    form_.ChooseSetBfreeExportSettings = [window](std::map<std::string, std::string>& settings) {
+        return AskExportChoices(window, SetBfreeFormat(), settings);
+    };
 
     formFollowers_.push_back(
         form_.Graph.OnShow.Connect([this](const QImage& image) { widgets_.DrawingBox->ShowImage(image); }));

@@ -223,19 +223,42 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
         dialog.FileName = choice;
         return !choice.empty();
     };
+    // The export's choices come first; cancelled there, nothing is asked.
+    std::optional<std::map<std::string, std::string>> choices;
+    form.ChooseSetBfreeExportSettings = [&](std::map<std::string, std::string>& settings) {
+        dialogs.push_back("choices " + (settings.count("manuals") ? settings["manuals"] : std::string("-")));
+        if (choices)
+            settings = *choices;
+        return choices.has_value();
+    };
     form.State.SelectedSet = kSet1972;
     window->Panel().Build();
     auto* button = Child<QPushButton>("ButtonExportSetBfree");
     EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
 
     button->click();
-    EXPECT_EQ(dialogs, std::vector<std::string>{"Export for setBfree | setBfree-1972.cfg"});
+    EXPECT_EQ(dialogs, std::vector<std::string>{"choices -"});
+    choices = std::map<std::string, std::string>{};
+    dialogs.clear();
+    button->click();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"choices -", "Export for setBfree | setBfree-1972.cfg"}));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 
     choice = folder / "organ.cfg";
     button->click();
     EXPECT_EQ(window->StatusText(), "Set 1972 exported for setBfree to organ.cfg");
     EXPECT_NE(testing::ReadBytes(choice).find("set 1972"), std::string::npos);
+    const std::string both = testing::ReadBytes(choice);
+    // The choices made reach the file, and the panel says in full what it
+    // wrote.
+    choices = std::map<std::string, std::string>{{"manuals", "lower"}, {"level", "taper"}};
+    button->click();
+    EXPECT_NE(testing::ReadBytes(choice), both);
+    EXPECT_TRUE(Child<QLabel>("LabelExportSetBfree")->text().startsWith("Set 1972 exported for setBfree to organ.cfg"))
+        << Child<QLabel>("LabelExportSetBfree")->text().toStdString();
+    EXPECT_EQ(dialogs[dialogs.size() - 2], "choices -");
+    button->click();
+    EXPECT_EQ(dialogs[dialogs.size() - 2], "choices lower") << "the choices made last come back";
 
     choice = folder / "organ.cfg/x.cfg";
     button->click();

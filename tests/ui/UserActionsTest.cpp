@@ -48,6 +48,7 @@ protected:
             return true;
         };
         state_.ExportDialog.Run = [](FileDialog&) { return false; };
+        form_.ChooseSetBfreeExportSettings = [](std::map<std::string, std::string>&) { return true; };
         window_->AskToSaveChanges = [] { return UnsavedChoice::Discard; };
         form_.FormCreate();
         window_->activateWindow();
