@@ -90,7 +90,8 @@ void CheckLimits(const std::string& fileName, const SF_INFO& info, const SoundFi
 
 }  // namespace
 
-DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits)
+DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits,
+                             const std::function<void(double read)>& progress)
 {
     SF_INFO info{};
     SNDFILE* opened = sf_open_fd(OpenForReading(fileName), SFM_READ, &info, SF_TRUE);
@@ -111,6 +112,9 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
     // broken header may claim more than the file holds.
     if (info.frames != SF_COUNT_MAX)
         sound.Samples.reserve(static_cast<size_t>(std::min(info.frames, kTrustedFrames)));
+    // What the progress is told against: the header's length, or the
+    // longest a recording may be where the format cannot tell.
+    const sf_count_t expected = std::max<sf_count_t>(1, info.frames != SF_COUNT_MAX ? info.frames : longest);
     const auto channels = static_cast<size_t>(info.channels);
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * channels);
     std::vector<float> previous(channels, 0.0f);
@@ -138,6 +142,8 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
             sound.Samples.push_back(static_cast<float>(sum * average));
             sound.ClippedFrames += clipped ? 1 : 0;
         }
+        if (progress)
+            progress(std::min(1.0, static_cast<double>(sound.Samples.size()) / static_cast<double>(expected)));
     }
     if (sf_error(file.Get()) != SF_ERR_NO_ERROR)
         Refuse(fileName, std::string("cannot be read: ") + sf_strerror(file.Get()));
