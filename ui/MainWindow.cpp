@@ -147,7 +147,8 @@ void MainWindow::BindForm()
         if (held)
             held->EndPresses();
     };
-    for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
+    for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog,
+                               &form_.State.RecordingDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
 
     formFollowers_.push_back(
