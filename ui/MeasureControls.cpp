@@ -30,6 +30,7 @@ constexpr int kRowHeight = 21;
 constexpr int kLineTop = 23;
 const QRect kMeasureButton(0, 0, 140, kRowHeight);
 const QRect kProgressBar(146, 3, 164, 15);
+const QRect kSpeedLabel(146, 0, 164, kRowHeight);
 const QRect kCancelButton(316, 0, 56, kRowHeight);
 const QRect kTakeButton(380, 0, 100, kRowHeight);
 
@@ -100,6 +101,13 @@ MeasureControls::MeasureControls(QWidget* parent) : QWidget(parent)
     line_->setGeometry(0, kLineTop, kWidth, kRowHeight);
     line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetHint(line_, kLineHint);
+    speed_ = new QLabel(this);
+    speed_->setObjectName(QStringLiteral("LabelMeasureSpeed"));
+    speed_->setTextFormat(Qt::PlainText);
+    speed_->setFont(RegularFont());
+    speed_->setGeometry(kSpeedLabel);
+    speed_->setAlignment(Qt::AlignCenter);
+    SetHint(speed_, "The generator's speed found in the recording, against the gears' own");
     connect(measure_, &QPushButton::clicked, this, [this] { Measure(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
 }
@@ -139,6 +147,11 @@ QString MeasureControls::Line() const
     return line_->text();
 }
 
+QString MeasureControls::Speed() const
+{
+    return speed_->text();
+}
+
 // ---- Measuring --------------------------------------------------------------------
 
 void MeasureControls::Measure()
@@ -162,6 +175,7 @@ void MeasureControls::Start(const std::string& fileName)
     if (!Measuring()) {
         idleLine_ = line_->text();
         idleHint_ = line_->property(kHintProperty).toString();
+        idleSpeed_ = speed_->text();
     }
     if (measureFile == nullptr) {
         SetLine(QString(), QStringLiteral("The measurement cannot be loaded: ") + ToQt(problem), ToQt(kLineHint));
@@ -194,6 +208,7 @@ void MeasureControls::Start(const std::string& fileName)
     run_ = run;
     shownProgress_ = 0;
     SetLine(ShownName(fileName), QStringLiteral(": measuring\u2026"), ToQt(kLineHint));
+    SetSpeed(QString());
     cancel_->setEnabled(true);
     update(kProgressBar);
     worker_ = std::thread([this, run, measureFile] {
@@ -223,6 +238,7 @@ void MeasureControls::Cancel()
     run_.reset();
     ShowIdle();
     SetLine(QString(), idleLine_, idleHint_);
+    SetSpeed(idleSpeed_);
 }
 
 void MeasureControls::ShowProgress(uint64_t id)
@@ -248,10 +264,13 @@ void MeasureControls::Finish(uint64_t id, RecordingOutcome& outcome)
         take_->setEnabled(true);
         ShowMeasured();
     } else if (!outcome.Error.empty()) {
-        SetLine(ShownName(outcome.ErrorFile.empty() ? fileName : outcome.ErrorFile),
-                QStringLiteral(": ") + ToQt(outcome.Error), ToQt(kLineHint));
+        // The hint names the file with its folder.
+        const std::string& file = outcome.ErrorFile.empty() ? fileName : outcome.ErrorFile;
+        SetLine(ShownName(file), QStringLiteral(": ") + ToQt(outcome.Error), ToQt(file + ": " + outcome.Error));
+        SetSpeed(QString());
     } else {
         SetLine(QString(), idleLine_, idleHint_);
+        SetSpeed(idleSpeed_);
     }
 }
 
@@ -288,8 +307,8 @@ void MeasureControls::ShowMeasured()
         rest += QStringLiteral(", largest difference %1 dB at %2 (%3)")
                     .arg(SignedNumber(furthest->LevelDb - furthest->DesignedDb, 2), ToQt(KeyName(furthest->Key)),
                          SetName(held.Set));
-    rest += QStringLiteral(", speed %1 (%2 cents)")
-                .arg(QString::number(measured.SpeedRatio, 'f', 6), SignedNumber(measured.SpeedCents, 2));
+    SetSpeed(QStringLiteral("speed %1 (%2 cents)")
+                 .arg(QString::number(measured.SpeedRatio, 'f', 6), SignedNumber(measured.SpeedCents, 2)));
     QString hint = ToQt(kLineHint);
     if (!measured.Findings.empty()) {
         rest += measured.Findings.size() == 1 ? QStringLiteral(", 1 warning")
@@ -311,14 +330,22 @@ void MeasureControls::ShowTaken(int set)
             line_->property(kHintProperty).toString());
 }
 
-// The name and what follows it on the line, the name shortened in its
-// middle where both do not fit.
+// The name and what follows it on the line. Where both do not fit, the
+// name is shortened in its middle, down to a third of the line, and then
+// what follows at its end.
 void MeasureControls::SetLine(const QString& name, const QString& rest, const QString& hint)
 {
     const QFontMetrics metrics(line_->font());
-    const int room = line_->width() - metrics.horizontalAdvance(rest);
-    line_->setText(metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0)) + rest);
+    const int width = line_->width();
+    const int room = std::max(width - metrics.horizontalAdvance(rest), std::min(metrics.horizontalAdvance(name), width / 3));
+    line_->setText(metrics.elidedText(metrics.elidedText(name, Qt::ElideMiddle, room) + rest, Qt::ElideRight, width));
     line_->setProperty(kHintProperty, hint);
+}
+
+// The speed, shortened at its end where it does not fit.
+void MeasureControls::SetSpeed(const QString& speed)
+{
+    speed_->setText(QFontMetrics(speed_->font()).elidedText(speed, Qt::ElideRight, speed_->width()));
 }
 
 // ---- The progress ---------------------------------------------------------------------

@@ -25,10 +25,11 @@ struct RecordingOutcome;
 // the window's thread against the set heard (A) with the registration
 // playing, A-weighted as the evenness curve is; the progress is drawn
 // between the buttons and "Cancel" stops it at once. The measured curve then
-// lies on the panel's evenness curve, and the line below the buttons says
-// its spread, its largest difference from the set and where, and the speed
-// found; a recording that cannot be measured is said there with why, naming
-// the file. "Take into set…" is the window's user action of that name.
+// lies on the panel's evenness curve, the line below the buttons says its
+// spread, its largest difference from the set and where, and the speed
+// found stands between the buttons; a recording that cannot be measured is
+// said on the line with why, naming the file. "Take into set…" is the
+// window's user action of that name.
 //
 // Choosing a file while a measurement runs cancels it for the new one; a
 // measurement cancelled, or one that fails, leaves the last one measured as
@@ -51,8 +52,9 @@ public:
     bool Measuring() const { return run_ != nullptr; }
     // How far the running measurement has come, 0 to 1.
     double Progress() const { return shownProgress_; }
-    // The line below the buttons.
+    // The line below the buttons, and the speed found beside them.
     QString Line() const;
+    QString Speed() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,12 +72,14 @@ private:
     void ShowMeasured();
     void ShowTaken(int set);
     void SetLine(const QString& name, const QString& rest, const QString& hint);
+    void SetSpeed(const QString& speed);
     void ShowIdle();
 
     QPushButton* measure_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* take_ = nullptr;
     QLabel* line_ = nullptr;
+    QLabel* speed_ = nullptr;
     DesignerForm* form_ = nullptr;
     const ListenSession* session_ = nullptr;
     EvennessCurve* curve_ = nullptr;
@@ -87,9 +91,10 @@ private:
     std::thread worker_;
     uint64_t lastId_ = 0;
     double shownProgress_ = 0;
-    // The line to go back to when a measurement is cancelled.
+    // What to show again when a measurement is cancelled.
     QString idleLine_;
     QString idleHint_;
+    QString idleSpeed_;
 };
 
 }  // namespace zr7
