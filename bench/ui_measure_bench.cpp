@@ -4,7 +4,8 @@
 // in 30.5 s at 48 kHz, FLAC), from the click until the measured curve is on
 // the panel. Wall time is the benchmark's time; the counters give the CPU
 // time of the window's thread (what the window cannot do meanwhile), of the
-// whole process, and the peak memory after the runs. The first measurement
+// whole process, and the peak memory before the first measurement and after
+// the runs. The first measurement
 // of a process loads the measurement's module, with libsndfile and FFTW.
 
 #include <QApplication>
@@ -42,6 +43,13 @@ double CpuSeconds(clockid_t clock)
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double PeakMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 // The working folder with the sample files and the rendered run, the
 // designer's window on it with the panel shown; made once.
 struct Designer {
@@ -50,6 +58,7 @@ struct Designer {
     DesignerForm Form;
     std::unique_ptr<MainWindow> Window;
     MeasureControls* Controls = nullptr;
+    double PeakBeforeMb = 0;
 
     Designer()
     {
@@ -81,6 +90,7 @@ struct Designer {
         Controls = Window->findChild<MeasureControls*>(QStringLiteral("ListenMeasure"));
         if (!Controls)
             std::abort();
+        PeakBeforeMb = PeakMb();
     }
     ~Designer()
     {
@@ -119,9 +129,8 @@ void Measure(benchmark::State& state)
     const auto runs = static_cast<double>(state.iterations());
     state.counters["window_thread_cpu_ms"] = windowCpu / runs * 1e3;
     state.counters["process_cpu_ms"] = processCpu / runs * 1e3;
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["peak_mb"] = PeakMb();
+    state.counters["peak_before_mb"] = designer.PeakBeforeMb;
 }
 
 // The first measurement of the process, the module loaded with it.

@@ -27,6 +27,9 @@ namespace zr7 {
 namespace {
 
 constexpr int kRowHeight = 21;
+// The window is told of the progress at most this many times a measurement:
+// the bar's width in pixels.
+constexpr int kProgressSteps = 160;
 constexpr int kLineTop = 23;
 const QRect kMeasureButton(0, 0, 140, kRowHeight);
 const QRect kProgressBar(146, 3, 164, 15);
@@ -82,6 +85,8 @@ struct MeasureControls::Run {
     std::atomic<double> Done{0};
     // A progress is on its way to the window: the next waits for it.
     std::atomic<bool> ProgressPosted{false};
+    // The last step of the bar told, of kProgressSteps.
+    std::atomic<int> StepTold{0};
 };
 
 MeasureControls::MeasureControls(QWidget* parent) : QWidget(parent)
@@ -201,6 +206,10 @@ void MeasureControls::Start(const std::string& fileName)
     Run* told = run.get();
     job.Control.Progress = [this, told](double done) {
         told->Done.store(done, std::memory_order_relaxed);
+        const int step = static_cast<int>(done * kProgressSteps);
+        if (step <= told->StepTold.load(std::memory_order_relaxed))
+            return;
+        told->StepTold.store(step, std::memory_order_relaxed);
         if (!told->ProgressPosted.exchange(true))
             QMetaObject::invokeMethod(this, [this, id = told->Id] { ShowProgress(id); }, Qt::QueuedConnection);
     };
