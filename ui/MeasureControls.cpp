@@ -95,7 +95,7 @@ MeasureControls::MeasureControls(QWidget* parent) : QWidget(parent)
                          "Measure a recording of keys played one after another, such as the run C2 to C7, with the "
                          "registration shown, against the set heard (A)");
     cancel_ = AddButton(this, "ButtonCancelMeasure", kCancelButton, "Cancel", "Stop the measurement");
-    cancel_->setEnabled(false);
+    cancel_->hide();
     take_ = AddButton(this, "ButtonTakeIntoSet", kTakeButton, "Take into set\u2026",
                       "Write the measured generator levels into a set's column (Ctrl+Z puts them back)");
     take_->setEnabled(false);
@@ -218,7 +218,7 @@ void MeasureControls::Start(const std::string& fileName)
     shownProgress_ = 0;
     SetLine(ShownName(fileName), QStringLiteral(": measuring\u2026"), ToQt(kLineHint));
     SetSpeed(QString());
-    cancel_->setEnabled(true);
+    cancel_->show();
     update(kProgressBar);
     worker_ = std::thread([this, run, measureFile] {
         auto outcome = std::make_shared<RecordingOutcome>();
@@ -285,7 +285,7 @@ void MeasureControls::Finish(uint64_t id, RecordingOutcome& outcome)
 
 void MeasureControls::ShowIdle()
 {
-    cancel_->setEnabled(false);
+    cancel_->hide();
     shownProgress_ = 0;
     update(kProgressBar);
 }

@@ -24,12 +24,12 @@ struct RecordingOutcome;
 // asks for a sound file (the state's recording dialog) and measures it off
 // the window's thread against the set heard (A) with the registration
 // playing, A-weighted as the evenness curve is; the progress is drawn
-// between the buttons and "Cancel" stops it at once. The measured curve then
-// lies on the panel's evenness curve, the line below the buttons says its
-// spread, its largest difference from the set and where, and the speed
-// found stands between the buttons; a recording that cannot be measured is
-// said on the line with why, naming the file. "Take into set…" is the
-// window's user action of that name.
+// between the buttons, and "Cancel", shown meanwhile, stops it at once. The
+// measured curve then lies on the panel's evenness curve, the line below
+// the buttons says its spread, its largest difference from the set and
+// where, and the speed found stands between the buttons; a recording that
+// cannot be measured is said on the line with why, naming the file. "Take
+// into set…" is the window's user action of that name.
 //
 // Choosing a file while a measurement runs cancels it for the new one; a
 // measurement cancelled, or one that fails, leaves the last one measured as

@@ -59,6 +59,7 @@ protected:
         SetDecimalSeparator(separator);
         window_ = std::make_unique<MainWindow>(form_);
         form_.FormCreate();
+        window_->ShowPanel(true);  // as a test before may have left it
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         controls_ = PanelMeasure(*window_);
@@ -131,7 +132,7 @@ TEST_F(MeasureControlsTest, NothingOfTheMeasurementIsLoadedBeforeTheFirst)
     for (const char* library : {"zr7-measure", "libsndfile", "libfftw3f"})
         EXPECT_EQ(MappedFiles().find(library), std::string::npos) << library;
     EXPECT_FALSE(controls_->Measuring());
-    EXPECT_FALSE(Button("ButtonCancelMeasure")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCancelMeasure")->isVisible());
     EXPECT_FALSE(Button("ButtonTakeIntoSet")->isEnabled());
     EXPECT_EQ(controls_->Line(), "");
 
@@ -226,13 +227,13 @@ TEST_F(MeasureControlsTest, CancelEndsALongMeasurementAndAFileChosenMeanwhileTak
     StartMeasuring(*window_, state_, longRun);
     EXPECT_TRUE(controls_->Measuring());
     EXPECT_EQ(controls_->Line(), "long.flac: measuring\u2026");
-    EXPECT_TRUE(Button("ButtonCancelMeasure")->isEnabled());
+    EXPECT_TRUE(Button("ButtonCancelMeasure")->isVisible());
     // Its progress reaches the window while it measures.
     ASSERT_TRUE(ProcessEventsUntil([this] { return controls_->Progress() > 0; }));
     EXPECT_TRUE(controls_->Measuring());
     Button("ButtonCancelMeasure")->click();
     EXPECT_FALSE(controls_->Measuring());
-    EXPECT_FALSE(Button("ButtonCancelMeasure")->isEnabled());
+    EXPECT_FALSE(Button("ButtonCancelMeasure")->isVisible());
     EXPECT_EQ(controls_->Line(), "");
     QTest::qWait(300);
     QApplication::processEvents();
