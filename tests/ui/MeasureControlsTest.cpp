@@ -59,7 +59,6 @@ protected:
         SetDecimalSeparator(separator);
         window_ = std::make_unique<MainWindow>(form_);
         form_.FormCreate();
-        window_->ShowPanel(true);  // as a test before may have left it
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         controls_ = PanelMeasure(*window_);
