@@ -26,7 +26,10 @@ The listening controls beside the tables and the graph play the taper as
 the tables hold it, following every edit, and show how even it is: a keyboard
 of the 61 keys C2 to C7, the drawbars, the sets to hear and to compare, a
 chromatic run, the volume and the output, and the evenness curve. Keys held
-keep sounding while you edit, drag or undo.
+keep sounding while you edit, drag or undo. "Measure a recording..." sets a
+recording of a run of keys, of an organ or of the module, on the curve beside
+the sets, and "Take into set..." writes the generator levels it measured into
+a set.
 
 It works in FOLDER, or in the current directory without one; a FOLDER that
 cannot be entered is reported before any window opens.

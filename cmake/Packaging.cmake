@@ -93,8 +93,9 @@ install(FILES ${zr7_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(ZR7_BUILD_UI)
   zr7_install_program(zr7-tapering-designer)
   # The device modules of the audio output and the MIDI input, which the
-  # designer loads from this folder when it first needs them.
-  foreach(module zr7_audio_rtaudio zr7_midi)
+  # designer loads from this folder when it first needs them, and the
+  # measurement's, loaded at its first measurement.
+  foreach(module zr7_audio_rtaudio zr7_midi zr7_measure_module)
     install(TARGETS ${module} LIBRARY DESTINATION ${zr7_audio_module_dir})
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)

@@ -62,6 +62,10 @@ struct DesignerState {
     // shows never changes the one the taper saves remember. Each export
     // gives it its format's title, filter and name before it is shown.
     FileDialog ExportDialog{FileDialog::Kind::Save, ""};
+    // The recording to measure: a sound file of the kinds libsndfile reads.
+    FileDialog RecordingDialog{FileDialog::Kind::Open,
+                               "Sound files|*.wav;*.flac;*.ogg;*.oga;*.opus;*.aif;*.aiff;*.aifc;*.caf;*.w64;*.rf64;"
+                               "*.au;*.snd;*.mp3|All files (*.*)|*.*"};
 
     // The cell edit or drag the user is in the middle of.
     Gestures UserGestures;

@@ -90,7 +90,8 @@ void CheckLimits(const std::string& fileName, const SF_INFO& info, const SoundFi
 
 }  // namespace
 
-DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits)
+DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits,
+                             const std::function<void(double read)>& progress)
 {
     const SndfileLibrary& sndfile = Sndfile();
     SF_INFO info{};
@@ -112,6 +113,9 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
     // broken header may claim more than the file holds.
     if (info.frames != SF_COUNT_MAX)
         sound.Samples.reserve(static_cast<size_t>(std::min(info.frames, kTrustedFrames)));
+    // What the progress is told against: the header's length, or the
+    // longest a recording may be where the format cannot tell.
+    const sf_count_t expected = std::max<sf_count_t>(1, info.frames != SF_COUNT_MAX ? info.frames : longest);
     const auto channels = static_cast<size_t>(info.channels);
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * channels);
     std::vector<float> previous(channels, 0.0f);
@@ -139,6 +143,8 @@ DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits&
             sound.Samples.push_back(static_cast<float>(sum * average));
             sound.ClippedFrames += clipped ? 1 : 0;
         }
+        if (progress)
+            progress(std::min(1.0, static_cast<double>(sound.Samples.size()) / static_cast<double>(expected)));
     }
     if (sndfile.sf_error(file.Get()) != SF_ERR_NO_ERROR)
         Refuse(fileName, std::string("cannot be read: ") + sndfile.sf_strerror(file.Get()));

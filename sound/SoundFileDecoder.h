@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct DecodedSound {
 // is no sound file, holds no frames or samples that are no numbers (NaN or
 // infinity in a file of floating-point samples), breaks off while it is
 // read, or lies beyond the limits.
-DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits);
+//
+// After each block read, progress (if given) is told the share of the file
+// read so far, 0 to 1; what it raises ends the read and reaches the caller,
+// so that a caller who is asked to stop stops the read with it.
+DecodedSound DecodeSoundFile(const std::string& fileName, const SoundFileLimits& limits,
+                             const std::function<void(double read)>& progress = {});
 
 }  // namespace zr7

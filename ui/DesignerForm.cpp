@@ -205,6 +205,23 @@ std::optional<std::string> DesignerForm::ExportSetBfreeClick()
     return ExportWindowSet(State, SetBfreeFormat(), SetBfreeExportSettings);
 }
 
+std::optional<int> DesignerForm::TakeIntoSetClick()
+{
+    if (!Measured || !ChooseSetToTakeInto)
+        return std::nullopt;
+    // A measurement that ends while the user chooses does not replace the
+    // one chosen for.
+    const HeldMeasurement measured = *Measured;
+    const std::optional<int> set = ChooseSetToTakeInto(measured.Set);
+    if (!set || *set < 0 || *set >= kSetCount)
+        return std::nullopt;
+    TakeIntoSet(State.GeneratorTable, MeasuredGeneratorLevels(measured.Result, *set), *set);
+    TaperRefresh(State.ComboBoxShowSet.ItemIndex());
+    State.GeneratorTable.Repaint();
+    State.TaperTable.Repaint();
+    return set;
+}
+
 // ---- Grids -----------------------------------------------------------------
 
 void DesignerForm::StringGridGeneratorLevelsSelectCell(int col, int row, bool& canSelect)

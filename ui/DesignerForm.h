@@ -10,6 +10,7 @@
 #include "core/Signal.h"
 #include "application/Lifecycle.h"
 #include "graph/GraphBitmap.h"
+#include "measure/Measurement.h"
 
 class QPainter;
 class QRect;
@@ -44,6 +45,21 @@ public:
     // What an export wrote, in full.
     Signal<const std::string&> ExportWritten;
 
+    // The last recording measured, whose generator levels "Take into set…"
+    // writes, with the set it was measured against.
+    struct HeldMeasurement {
+        std::string FileName;
+        int Set = 0;
+        Measurement Result;
+    };
+    std::optional<HeldMeasurement> Measured;
+    // Asks which set "Take into set…" writes, the proposed one first; none
+    // when the user takes none. Bound by the listening panel; tests bind a
+    // fake.
+    std::function<std::optional<int>(int proposed)> ChooseSetToTakeInto;
+    // The set a measurement was taken into.
+    Signal<int> MeasurementTaken;
+
     // Start-up and shutdown; FormDestroy returns false when storing the
     // settings failed (the error box has said why).
     void FormCreate();
@@ -71,6 +87,10 @@ public:
     // window to a dialog, by tests to a fake; false when the user cancelled.
     // Unbound, the export takes the choices as they stand.
     std::function<bool(std::map<std::string, std::string>& settings)> ChooseSetBfreeExportSettings;
+    // "Take into set…": the measured generator levels into the chosen set's
+    // column, TGs the recording did not sound keeping theirs, then the
+    // refresh of "Load Custom"; the set, none when nothing was taken.
+    std::optional<int> TakeIntoSetClick();
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

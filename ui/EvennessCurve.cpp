@@ -29,8 +29,6 @@ constexpr int kLabelMargin = 4;
 constexpr int kLegendGap = 10;
 constexpr int kPointRadius = 2;
 
-const QChar kMinus(0x2212);
-
 int LineHeight()
 {
     return QFontMetrics(SmallFont()).height();
@@ -39,15 +37,6 @@ int LineHeight()
 int BottomMargin()
 {
     return LineHeight() + 3;
-}
-
-// A number as the curve writes it, with a true minus sign.
-QString Number(double value, int decimals)
-{
-    QString text = QString::number(std::abs(value), 'f', decimals);
-    if (value < 0 && text != QString::number(0.0, 'f', decimals))
-        text.prepend(kMinus);
-    return text;
 }
 
 QStaticText LaidOut(const QString& text)
@@ -269,7 +258,7 @@ void EvennessCurve::LayOutScale(CurveLayout& l) const
     int widest = 0;
     const int lines = static_cast<int>(std::lround((l.Top - l.Bottom) / l.Step));
     for (int line = 0; line <= lines; ++line) {
-        dbTexts.push_back(LaidOut(Number(l.Bottom + line * l.Step, 0)));
+        dbTexts.push_back(LaidOut(PanelNumber(l.Bottom + line * l.Step, 0)));
         widest = std::max(widest, SizeOf(dbTexts.back()).width());
     }
     l.Left = std::max(kMinLeft, widest + kLabelMargin + 1);
@@ -356,7 +345,7 @@ std::vector<std::pair<QString, QColor>> EvennessCurve::ReadoutParts() const
 {
     const auto level = [this](const QString& legend, const Levels& levels) {
         const double db = levels[static_cast<size_t>(hoverKey_)];
-        return legend + QLatin1Char(' ') + (std::isfinite(db) ? Number(db, 1) + QStringLiteral(" dB") : QStringLiteral("silent"));
+        return legend + QLatin1Char(' ') + (std::isfinite(db) ? PanelNumber(db, 1) + QStringLiteral(" dB") : QStringLiteral("silent"));
     };
     std::vector<std::pair<QString, QColor>> parts = {{ToQt(KeyName(hoverKey_)), kGraphLabelText},
                                                      {level(legendA_, a_), kGraphSetColour},

@@ -19,6 +19,7 @@
 #include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LevelLight.h"
+#include "ui/MeasureControls.h"
 #include "ui/QtText.h"
 #include "ui/WindowLayout.h"
 #include "core/DesignerState.h"
@@ -149,6 +150,7 @@ void ListenPanel::Build()
     connect(w_.Help, &QPushButton::clicked, this, &ListenPanel::helpRequested);
     windowFollowers_.push_back(
         form_.ExportWritten.Connect([this](const std::string& note) { w_.ExportNote->setText(ToQt(note)); }));
+    w_.Measure->Bind(form_, session_, *w_.Curve);
     if (bindActions_)
         bindActions_(*this);
 }

@@ -14,6 +14,7 @@
 #include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LevelLight.h"
+#include "ui/MeasureControls.h"
 #include "ui/QtText.h"
 #include "ui/SelectorBox.h"
 #include "ui/UiFonts.h"
@@ -156,6 +157,11 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     w.ExportNote->setWordWrap(true);
     w.ExportNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w.ExportNote->setGeometry(152, 541, 336, 56);
+
+    w.Measure = new MeasureControls(&panel);
+    w.Measure->setObjectName(QStringLiteral("ListenMeasure"));
+    w.Measure->setGeometry(8, 600, MeasureControls::kWidth, MeasureControls::kHeight);
+    SetHint(w.Measure, "Measure a recording and set it beside the set heard");
 
     w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, QString());
     w.AudioStatus->setFixedWidth(480);

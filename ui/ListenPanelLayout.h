@@ -16,6 +16,7 @@ class DrawbarBank;
 class EvennessCurve;
 class KeyboardStrip;
 class LevelLight;
+class MeasureControls;
 
 // The listening panel's size: beside the window's 801 x 700, the two fit a
 // 1366 x 768 screen with the window's frame.
@@ -52,6 +53,7 @@ struct ListenWidgets {
     QLabel* AudioStatus = nullptr;
     QPushButton* ExportSetBfree = nullptr;
     QLabel* ExportNote = nullptr;
+    MeasureControls* Measure = nullptr;
 };
 
 // The registration presets, as the preset selector lists them.

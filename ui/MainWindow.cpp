@@ -149,7 +149,8 @@ void MainWindow::BindForm()
         if (held)
             held->EndPresses();
     };
-    for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog})
+    for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog,
+                               &form_.State.RecordingDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
     form_.ChooseSetBfreeExportSettings = [window](std::map<std::string, std::string>& settings) {
         return AskExportChoices(window, SetBfreeFormat(), settings);

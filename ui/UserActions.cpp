@@ -33,6 +33,14 @@ bool ExportSetBfree(DesignerForm& form)
     return note.has_value();
 }
 
+bool TakeMeasurementIntoSet(DesignerForm& form)
+{
+    const std::optional<int> set = form.TakeIntoSetClick();
+    if (set)
+        form.MeasurementTaken(*set);
+    return set.has_value();
+}
+
 constexpr std::array kActions{
     // The generator levels page.
     UserAction{"ButtonResetDefaults", StepKind::Load, "Reset Default", &Run<&DesignerForm::ButtonResetDefaultsClick>},
@@ -61,6 +69,7 @@ constexpr std::array kActions{
     UserAction{"ButtonSaveTest", StepKind::None, "", &Run<&DesignerForm::ButtonSaveTestClick>},
     // The listening controls.
     UserAction{"ButtonExportSetBfree", StepKind::None, "", &ExportSetBfree},
+    UserAction{"ButtonTakeIntoSet", StepKind::Button, "Take into set", &TakeMeasurementIntoSet},
 };
 
 }  // namespace

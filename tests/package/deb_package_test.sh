@@ -90,9 +90,9 @@ for size in 16 22 24 32 48 64 128 256; do
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "no $size px icon: $(file "$icon")"
 done
 
-# The audio and MIDI modules lie once each in a private folder, not where
-# ldconfig looks.
-for module in zr7-audio-rtaudio.so zr7-midi.so; do
+# The audio, MIDI and measurement modules lie once each in a private folder,
+# not where ldconfig looks.
+for module in zr7-audio-rtaudio.so zr7-midi.so zr7-measure.so; do
     modules=$(cd "$root" && find . -name "$module")
     [ "$(printf '%s\n' "$modules" | grep -c .)" = 1 ] || fail "the package holds $module ${modules:-not} once"
     case "$(dirname "$(dirname "$modules")")" in ./lib | ./usr/lib) fail "$module lies where ldconfig looks" ;; esac

@@ -3,6 +3,7 @@
 // measure refused with why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -96,6 +97,30 @@ TEST_F(SoundFileDecoding, ClippedFramesAreCounted)
     const DecodedSound sound = DecodeSoundFile(path, kLimits);
     // 160 frames of each half wave of 240, 200 half waves.
     EXPECT_NEAR(static_cast<double>(sound.ClippedFrames), 200 * 159, 200 * 2);
+}
+
+// A long read tells how far it has come, block by block, up to the whole;
+// what the progress raises ends the read there.
+TEST_F(SoundFileDecoding, AReadTellsItsProgressAndEndsWhenItRaises)
+{
+    const std::string path =
+        Sox("ten.flac", {"-n", "-r", "48000", "-c", "1", "OUT", "synth", "10", "sine", "440", "gain", "-6"});
+    std::vector<double> told;
+    DecodeSoundFile(path, kLimits, [&](double read) { told.push_back(read); });
+    ASSERT_GT(told.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.front(), 0);
+    EXPECT_EQ(told.back(), 1);
+
+    struct Stop {};
+    int calls = 0;
+    EXPECT_THROW(DecodeSoundFile(path, kLimits,
+                                 [&](double) {
+                                     if (++calls == 3)
+                                         throw Stop();
+                                 }),
+                 Stop);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(SoundFileDecoding, FilesWithoutSoundToMeasureAreRefusedWithWhy)

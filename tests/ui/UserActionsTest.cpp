@@ -19,6 +19,7 @@
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelMeasuring.h"
 
 namespace zr7::testing {
 namespace {
@@ -34,7 +35,9 @@ protected:
     {
         SetDecimalSeparator(".");
         // "Load Custom" loads a table with other levels; the saves write
-        // beside the samples; the export is cancelled.
+        // beside the samples; the export is cancelled. "Take into set…"
+        // takes a recording measured here into the "Test" set, after which
+        // the recording dialog is cancelled.
         std::string custom = Sample("GeneratorLevels.csv");
         custom.replace(custom.find("\n1,") + 1, 2, "1,9.9");
         WriteBytes(Here("custom.csv"), custom);
@@ -53,6 +56,9 @@ protected:
         form_.FormCreate();
         window_->activateWindow();
         active_ = QTest::qWaitForWindowActive(window_.get());
+        MeasureThroughPanel(*window_, state_, RenderRun(folder_.Path(), "run.flac", {"--keys", "C2-E2"}));
+        state_.RecordingDialog.Run = [](FileDialog&) { return false; };
+        form_.ChooseSetToTakeInto = [](int) { return kTestSet; };
         // Each page makes its controls when first shown.
         for (int page = static_cast<int>(state_.Pages.Captions().size()) - 1; page >= 0; --page)
             state_.Pages.UserSelectPage(page);
@@ -61,6 +67,16 @@ protected:
 
     void Undo()
     {
+        // The keys' help, which the panel's "?" opens, takes the keyboard
+        // as a window of its own: the user closes it and is back in the
+        // window.
+        if (!window_->isActiveWindow()) {
+            for (QWidget* other : QApplication::topLevelWidgets())
+                if (other != window_.get() && other->isVisible())
+                    other->close();
+            window_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        }
         window_->setFocus();
         QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
     }
@@ -126,9 +142,9 @@ TEST_F(UserActionsTest, EveryControlThatChangesTheLevelsIsADeclaredStepThatUndoP
         Undo();
         EXPECT_TRUE(SameContents(state_.GeneratorTable.Contents(), before)) << "undo does not put the levels back";
     }
-    // The sliders, a cell edit, a drag, "Apply", "Reset Default" and
-    // "Load Custom" all change the levels.
-    EXPECT_GE(steps, 11);
+    // The sliders, a cell edit, a drag, "Apply", "Reset Default", "Load
+    // Custom" and "Take into set…" all change the levels.
+    EXPECT_GE(steps, 12);
     EXPECT_GT(acted, 40);
 }
 
