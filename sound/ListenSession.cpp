@@ -153,8 +153,8 @@ void ListenSession::Rebuild()
     if (!started_)
         return;
     const TaperTableView taper(useDragTaper_ ? dragTaper_ : state_.TaperTable);
-    BuildVoiceTable(taper, HearSet(), registration_, Tuning::Gear, hearVoices_);
-    BuildVoiceTable(taper, CompareSet(), registration_, Tuning::Gear, compareVoices_);
+    BuildVoiceTable(taper, HearSet(), registration_, Tuning::Gear, hearVoices_, law_);
+    BuildVoiceTable(taper, CompareSet(), registration_, Tuning::Gear, compareVoices_, law_);
     hearEvenness_ = EvennessOf(hearVoices_);
     compareEvenness_ = EvennessOf(compareVoices_);
     PublishPlayedVoices();
@@ -176,6 +176,14 @@ void ListenSession::SetRegistration(const Registration& registration)
     if (clamped == registration_)
         return;
     registration_ = clamped;
+    Rebuild();
+}
+
+void ListenSession::SetLaw(DrawbarLaw law)
+{
+    if (law == law_)
+        return;
+    law_ = law;
     Rebuild();
 }
 

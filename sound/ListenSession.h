@@ -60,6 +60,10 @@ public:
     bool FollowTables();
 
     const Registration& GetRegistration() const { return registration_; }
+    // How the drawbars' positions set their gains: the organ's 3 dB a step
+    // unless another law is chosen.
+    DrawbarLaw Law() const { return law_; }
+    void SetLaw(DrawbarLaw law);
     void SetRegistration(const Registration& registration);
     // A drawbar 0 to 8 to a position 0 to 8 (clamped).
     void SetDrawbar(int drawbar, int position);
@@ -125,6 +129,7 @@ private:
     const DesignerState& state_;
     bool started_ = false;
     Registration registration_{{8, 8, 8, 0, 0, 0, 0, 0, 0}};
+    DrawbarLaw law_ = DrawbarLaw::Organ;
     int hearSetChoice_ = kWindowSet;
     int windowSet_ = 0;
     int compareSet_ = 2;

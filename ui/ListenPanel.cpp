@@ -50,6 +50,7 @@ constexpr std::string_view kCompareKey = "compare";
 constexpr std::string_view kHoldKey = "hold";
 constexpr std::string_view kVolumeKey = "volume";
 constexpr std::string_view kNoteKey = "note";
+constexpr std::string_view kLawKey = "drawbar-law";
 // The sets as the settings name them, set 0 first; the set to hear has the
 // window's before them.
 constexpr std::array<std::string_view, 6> kKeptHearSets = {"window", "1955", "1961", "1972", "recap", "test"};
@@ -173,7 +174,14 @@ void ListenPanel::BindKeyboard()
 
 void ListenPanel::BindRegistration()
 {
-    w_.Drawbars->SetLawText(QStringLiteral("-3 dB a step"));
+    connect(w_.DrawbarLaw, &QComboBox::activated, this, [this](int index) {
+        const DrawbarLaw law = index == 1 ? DrawbarLaw::Linear : DrawbarLaw::Organ;
+        session_.SetLaw(law);
+        settings_.SetText(kLawKey, DrawbarLawText(law));
+        ShowLaw();
+        ShowEvenness();
+    });
+    ShowLaw();
     connect(w_.Drawbars, &DrawbarBank::drawbarChanged, this, [this](int drawbar, int position) {
         session_.SetDrawbar(drawbar, position);
         ShowRegistration();
@@ -215,6 +223,7 @@ void ListenPanel::RestoreKept()
     w_.Volume->setValue(settings_.IntOr(kVolumeKey, w_.Volume->value(), w_.Volume->minimum(), w_.Volume->maximum()));
     w_.NoteLength->setValue(
         settings_.DoubleOr(kNoteKey, w_.NoteLength->value(), w_.NoteLength->minimum(), w_.NoteLength->maximum()));
+    session_.SetLaw(settings_.ChoiceOr(kLawKey, {"organ", "linear"}, 0) == 1 ? DrawbarLaw::Linear : DrawbarLaw::Organ);
 }
 
 void ListenPanel::BindSets()
@@ -248,8 +257,9 @@ void ListenPanel::BindPlayback()
 
 void ListenPanel::KeepKeyboardFocus()
 {
-    std::vector<QWidget*> clicked = {w_.Hold, w_.AllOff, w_.HearA, w_.HearB, w_.PlayRun, w_.HearSet,
-                                     w_.CompareSet, w_.Presets, w_.Volume, w_.Output, w_.Hide, w_.Help};
+    std::vector<QWidget*> clicked = {w_.Hold,       w_.AllOff,  w_.HearA,  w_.HearB,  w_.PlayRun,
+                                     w_.HearSet,    w_.CompareSet, w_.Presets, w_.Volume, w_.Output,
+                                     w_.DrawbarLaw, w_.Hide,    w_.Help};
     clicked.push_back(w_.Drawbars);
     for (QWidget* widget : clicked) {
         // Reached by Tab, never by a click.
@@ -316,6 +326,14 @@ void ListenPanel::ShowEvenness()
     w_.Curve->SetCurves(session_.HearEvenness().Levels, a, session_.CompareEvenness().Levels, b);
     w_.Spread->setText(QStringLiteral("Spread (loudest - softest key): ") + SpreadText(a, session_.HearEvenness()) +
                        QStringLiteral(", ") + SpreadText(b, session_.CompareEvenness()));
+}
+
+// The law the drawbars sound with, named under them and in its selector.
+void ListenPanel::ShowLaw()
+{
+    const bool linear = session_.Law() == DrawbarLaw::Linear;
+    w_.DrawbarLaw->setCurrentIndex(linear ? 1 : 0);
+    w_.Drawbars->SetLawText(linear ? QStringLiteral("linear, position / 8") : QStringLiteral("-3 dB a step"));
 }
 
 // The set heard by default is named as the window's set it is now.

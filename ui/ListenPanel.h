@@ -83,6 +83,7 @@ private:
     void ShowEvenness();
     void ShowHearSetName();
     void ShowRegistration();
+    void ShowLaw();
     void ShowSounding();
     void ShowOutputChoices();
     void OfferJackWhileItRuns();

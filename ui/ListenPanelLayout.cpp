@@ -138,6 +138,12 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     w.ClipLight = Place(new LevelLight(&panel), "ListenClipLight", 452, 208, 14, 14,
                         "Lit when the limiter kept the sound below full scale: what you hear then is "
                         "softer than the taper");
+    AddLabel(&panel, "LabelDrawbarLaw", 250, 266, QStringLiteral("Drawbars"));
+    w.DrawbarLaw = AddSelector(&panel, "ComboBoxDrawbarLaw", 300, 263, 144,
+                               "How the drawbars' positions set their gains: the organ's 3 dB a step, or setBfree's "
+                               "linear position / 8");
+    w.DrawbarLaw->addItem(QStringLiteral("organ, -3 dB a step"));
+    w.DrawbarLaw->addItem(QStringLiteral("linear, as setBfree"));
     AddLabel(&panel, "LabelOutput", 250, 238, QStringLiteral("Output"));
     w.Output = AddSelector(&panel, "ComboBoxOutput", 300, 235, 80,
                            "Audio output: the default device, or JACK while its server runs");

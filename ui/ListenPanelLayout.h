@@ -50,6 +50,7 @@ struct ListenWidgets {
     QSlider* Volume = nullptr;
     LevelLight* ClipLight = nullptr;
     QComboBox* Output = nullptr;
+    QComboBox* DrawbarLaw = nullptr;
     QLabel* AudioStatus = nullptr;
     QPushButton* ExportSetBfree = nullptr;
     QLabel* ExportNote = nullptr;

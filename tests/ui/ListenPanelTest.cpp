@@ -435,6 +435,28 @@ TEST_F(ListenPanelTest, DrawbarsDigitsAndPresetsShowOneRegistration)
     EXPECT_EQ(bank->Positions()[8], 8);
 }
 
+// The drawbar law the panel plays with is chosen beside the drawbars and
+// named under them: position 4 is half the gain under setBfree's linear
+// law, 12 dB down under the organ's.
+TEST_F(ListenPanelTest, TheDrawbarLawIsChosenAndNamed)
+{
+    auto* digits = Child<QLineEdit>("EditRegistration");
+    digits->setFocus();
+    digits->selectAll();
+    QTest::keyClicks(digits, "400000000");
+    const auto gain = [this] { return Session().PlayedVoices().Keys[24].Amplitudes[0]; };
+    const double organ = gain();
+    auto* law = Child<QComboBox>("ComboBoxDrawbarLaw");
+    emit law->activated(1);
+    EXPECT_EQ(Session().Law(), DrawbarLaw::Linear);
+    EXPECT_EQ(Child<DrawbarBank>("ListenDrawbars")->LawText(), "linear, position / 8");
+    EXPECT_NEAR(Decibels(gain() / organ), Decibels(0.5 / DrawbarGain(4, DrawbarLaw::Organ)), 1e-9);
+    EXPECT_EQ(Child<EvennessCurve>("ListenCurve")->CurveA(), Session().HearEvenness().Levels);
+    emit law->activated(0);
+    EXPECT_EQ(Child<DrawbarBank>("ListenDrawbars")->LawText(), "-3 dB a step");
+    EXPECT_DOUBLE_EQ(gain(), organ);
+}
+
 // The mouse holds the key under it and moves the note with it; computer
 // keys play several at once in the tracker layout, an octave shift moves
 // the next ones, and a key let go after the focus moved on still ends.

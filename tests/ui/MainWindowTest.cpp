@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
     const std::vector<std::string> panel = {
         "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
         "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
-        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ButtonExportSetBfree",
+        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ComboBoxDrawbarLaw", "ButtonExportSetBfree",
         // "Cancel" and "Take into set…" wait for a measurement.
         "ButtonMeasureRecording"};
     window->show();
