@@ -9,7 +9,11 @@
 // run, the volume and the note length, the export, and the panel hidden and
 // shown again.
 //
-//   ui_long_session [MINUTES [SEED]]        (default 20 minutes, seed 1)
+//   ui_long_session [MINUTES [SEED [no-steps]]]    (default 20 minutes, seed 1)
+//
+// With "no-steps" it leaves out the actions that make steps of the undo
+// history (typing, drags, sliders, undo and redo, the buttons), so that what
+// the history holds by design does not hide other growth.
 //
 // Every 30 seconds it prints the heap in use (malloc's own count, every
 // arena) and the resident memory; at the end the peak of both, and the
@@ -92,7 +96,8 @@ double ResidentMegabytes()
 
 class Session {
 public:
-    explicit Session(unsigned seed) : random_(seed), folder_("zr7-soak"), settings_("zr7-soak-settings")
+    Session(unsigned seed, bool withSteps)
+        : withSteps_(withSteps), random_(seed), folder_("zr7-soak"), settings_("zr7-soak-settings")
     {
         ::setenv("XDG_CONFIG_HOME", settings_.Path().c_str(), 1);
         const std::filesystem::path examples = ZR7_EXAMPLES_DIR;
@@ -126,25 +131,32 @@ public:
     // One random action of the user, then a pause as a user makes one.
     void Act()
     {
-        const std::vector<std::pair<int, std::function<void()>>> actions = {
-            {12, [this] { TypeLevel(); }},      {10, [this] { DragPoint(); }},
-            {14, [this] { MoveSlider(); }},     {10, [this] { UndoOrRedo(); }},
-            {4, [this] { SwitchPage(); }},      {3, [this] { ClickButton(); }},
-            {3, [this] { ChangeView(); }},      {14, [this] { PlayComputerKeys(); }},
-            {6, [this] { PlayWithMouse(); }},   {8, [this] { ChangeRegistration(); }},
-            {4, [this] { ChangeSets(); }},      {3, [this] { PlayRun(); }},
-            {3, [this] { ChangeVolumeOrLength(); }},
+        // Weights, and whether the action can make a step of the undo history.
+        const struct {
+            int weight;
+            bool step;
+            std::function<void()> run;
+        } actions[] = {
+            {12, true, [this] { TypeLevel(); }},        {10, true, [this] { DragPoint(); }},
+            {14, true, [this] { MoveSlider(); }},       {10, true, [this] { UndoOrRedo(); }},
+            {4, false, [this] { SwitchPage(); }},       {3, true, [this] { ClickButton(); }},
+            {3, false, [this] { ChangeView(); }},       {14, false, [this] { PlayComputerKeys(); }},
+            {6, false, [this] { PlayWithMouse(); }},    {8, false, [this] { ChangeRegistration(); }},
+            {4, false, [this] { ChangeSets(); }},       {3, false, [this] { PlayRun(); }},
+            {3, false, [this] { ChangeVolumeOrLength(); }},
         };
         int total = 0;
         for (const auto& action : actions)
-            total += action.first;
+            total += action.step && !withSteps_ ? 0 : action.weight;
         int pick = Below(total);
-        for (const auto& [weight, action] : actions) {
-            if (pick < weight) {
-                action();
+        for (const auto& action : actions) {
+            if (action.step && !withSteps_)
+                continue;
+            if (pick < action.weight) {
+                action.run();
                 break;
             }
-            pick -= weight;
+            pick -= action.weight;
         }
         ++actions_;
         QTest::qWait(20 + Below(180));
@@ -323,13 +335,19 @@ private:
     }
 
     // Every 100 ms: a file dialog that has been open a moment gets its name
-    // and is accepted; any other box that opens is closed, and counted.
+    // and is accepted, the export's choices are accepted as offered; any
+    // other box that opens is closed, and counted.
     void AnswerDialogs()
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!widget->isVisible() || widget == window_.get())
                 continue;
             auto* dialog = qobject_cast<QFileDialog*>(widget);
+            // The export's choices are taken as offered.
+            if (widget->objectName() == QLatin1String("DialogExportChoices")) {
+                static_cast<QDialog*>(widget)->accept();
+                continue;
+            }
             if (!dialog) {
                 if (auto* box = qobject_cast<QDialog*>(widget); box && box->isModal()) {
                     ++unexpected_;
@@ -506,6 +524,7 @@ private:
             QTest::keyClick(control, Below(2) ? Qt::Key_Up : Qt::Key_Down);
     }
 
+    bool withSteps_;
     std::mt19937 random_;
     testing::PrivateFolder folder_;
     testing::PrivateFolder settings_;
@@ -525,6 +544,7 @@ int main(int argc, char** argv)
 {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 20.0;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
+    const bool withSteps = argc <= 3 || std::string(argv[3]) != "no-steps";
     for (const int signal : {SIGINT, SIGTERM})
         std::signal(signal, [](int) { stopAsked = 1; });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -552,7 +572,7 @@ int main(int argc, char** argv)
     int errors = 0;
     int dialogs = 0;
     {
-        Session session(seed);
+        Session session(seed, withSteps);
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration<double, std::ratio<60>>(minutes);
         auto nextSample = start;
