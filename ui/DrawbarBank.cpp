@@ -29,11 +29,41 @@ const QColor& DigitColour(const QColor& handle)
     return qGray(handle.rgb()) > 110 ? kDrawbarDigitOnLight : kDrawbarDigitOnDark;
 }
 
-void Prepare(QStaticText& text, const QString& string)
+void Prepare(QStaticText& text, const QString& string, const QTransform& transform = QTransform())
 {
     text.setText(string);
     text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), SmallFont());
+    text.prepare(transform, SmallFont());
+}
+
+// The footages as the bank writes them: the whole feet, and where there is
+// one the fraction, its digits drawn small on either side of a slash
+// ("5⅓'"), in the bank's own face, which has neither fraction nor prime
+// glyphs.
+struct FootageParts {
+    const char* Whole;
+    const char* Numerator;
+    const char* Denominator;
+};
+constexpr FootageParts kFootageParts[kManualDrawbarCount] = {
+    {"16", "", ""}, {"5", "1", "3"}, {"8", "", ""}, {"4", "", ""}, {"2", "2", "3"},
+    {"2", "", ""},  {"1", "3", "5"}, {"1", "1", "3"}, {"1", "", ""},
+};
+// A fraction's digits at three quarters of the face's size, the numerator
+// raised by half the face's ascent; the slash reaches a pixel back under it.
+constexpr qreal kFractionScale = 0.75;
+constexpr qreal kNumeratorRaise = 0.45;
+constexpr int kSlashOverlap = 1;
+
+const QTransform& FractionTransform()
+{
+    static const QTransform transform = QTransform::fromScale(kFractionScale, kFractionScale);
+    return transform;
+}
+
+qreal WidthOf(const QStaticText& text)
+{
+    return text.text().isEmpty() ? 0 : text.size().width();
 }
 
 }  // namespace
@@ -45,8 +75,15 @@ DrawbarBank::DrawbarBank(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int position = 0; position <= kLastPosition; ++position)
         Prepare(digits_[static_cast<size_t>(position)], QString::number(position));
-    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar)
-        Prepare(footages_[static_cast<size_t>(drawbar)], ToQt(DrawbarName(drawbar)));
+    for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
+        const FootageParts& parts = kFootageParts[drawbar];
+        Footage& footage = footages_[static_cast<size_t>(drawbar)];
+        Prepare(footage.Whole, ToQt(parts.Whole));
+        Prepare(footage.Numerator, ToQt(parts.Numerator), FractionTransform());
+        Prepare(footage.Denominator, ToQt(parts.Denominator), FractionTransform());
+    }
+    Prepare(slash_, QStringLiteral("/"));
+    Prepare(prime_, QStringLiteral("'"));
     Prepare(law_, QString());
     setAccessibleName(QStringLiteral("Drawbars"));
     Describe();
@@ -167,9 +204,8 @@ void DrawbarBank::paintEvent(QPaintEvent*)
                                        handle.top() + (handle.height() - size.height()) / 2),
                                digit);
 
-        const QStaticText& footage = footages_[static_cast<size_t>(drawbar)];
         painter.setPen(kGraphLabelText);
-        painter.drawStaticText(QPointF(middle - footage.size().width() / 2, l.NamesTop), footage);
+        DrawFootage(painter, footages_[static_cast<size_t>(drawbar)], middle, l.NamesTop);
     }
     painter.drawStaticText(QPointF(2, l.LawTop), law_);
 
@@ -177,6 +213,36 @@ void DrawbarBank::paintEvent(QPaintEvent*)
         painter.setPen(palette().color(QPalette::Highlight));
         painter.drawRect(BarColumn(chosen_).adjusted(0, 0, -1, -1));
     }
+}
+
+// The footage centred on a bar's middle: the whole feet, the fraction's
+// numerator small and raised, the slash, the denominator small on the
+// baseline, and the prime.
+void DrawbarBank::DrawFootage(QPainter& painter, const Footage& footage, int middle, int top) const
+{
+    const qreal ascent = QFontMetricsF(SmallFont()).ascent();
+    const bool fraction = !footage.Numerator.text().isEmpty();
+    const qreal numeratorWidth = WidthOf(footage.Numerator) * kFractionScale;
+    const qreal slashWidth = fraction ? WidthOf(slash_) - kSlashOverlap : 0;
+    const qreal width = WidthOf(footage.Whole) + numeratorWidth + slashWidth +
+                        WidthOf(footage.Denominator) * kFractionScale + WidthOf(prime_);
+    qreal x = std::round(middle - width / 2);
+    painter.drawStaticText(QPointF(x, top), footage.Whole);
+    x += WidthOf(footage.Whole);
+    if (fraction) {
+        const qreal smallAscent = ascent * kFractionScale;
+        painter.save();
+        painter.scale(kFractionScale, kFractionScale);
+        painter.drawStaticText(QPointF(x, top + ascent * (1 - kNumeratorRaise) - smallAscent) / kFractionScale,
+                               footage.Numerator);
+        painter.drawStaticText(QPointF(x + numeratorWidth + slashWidth, top + ascent - smallAscent) / kFractionScale,
+                               footage.Denominator);
+        painter.restore();
+        x += numeratorWidth - kSlashOverlap;
+        painter.drawStaticText(QPointF(x, top), slash_);
+        x += WidthOf(slash_) + WidthOf(footage.Denominator) * kFractionScale;
+    }
+    painter.drawStaticText(QPointF(x, top), prime_);
 }
 
 // ---- The user --------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include "core/TableLayout.h"
 
+class QPainter;
+
 namespace zr7 {
 
 // The manual's nine drawbars, 16′ to 1′, in one widget drawn in the level
@@ -78,6 +80,14 @@ private:
     const BankLayout& Layout() const;
     int DrawbarAt(const QPoint& point) const;
     int PositionAt(int y) const;
+    // A footage laid out in its parts: the whole feet and, where there is
+    // one, the fraction's digits, drawn small.
+    struct Footage {
+        QStaticText Whole;
+        QStaticText Numerator;
+        QStaticText Denominator;
+    };
+    void DrawFootage(QPainter& painter, const Footage& footage, int middle, int top) const;
     void UserSets(int drawbar, int position);
     void Describe();
 
@@ -89,7 +99,9 @@ private:
     // Laid out once: the digits 0 to 8 (the scale and the handles), the
     // footages and the law.
     std::array<QStaticText, kLastPosition + 1> digits_;
-    std::array<QStaticText, kManualDrawbarCount> footages_;
+    std::array<Footage, kManualDrawbarCount> footages_;
+    QStaticText slash_;
+    QStaticText prime_;
     QStaticText law_;
 };
 
