@@ -3,8 +3,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
@@ -62,6 +65,22 @@ QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int widt
     return combo;
 }
 
+// The hide button's arrow, pointing right to where the panel goes: drawn, as
+// the window's face has no arrow glyph.
+QIcon RightArrow(const QColor& colour)
+{
+    constexpr int kSide = 8;
+    QPixmap pixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const QPoint corners[] = {{2, 1}, {6, 4}, {2, 7}};
+    painter.drawPolygon(corners, 3);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 void NameListenPanel(QWidget& panel)
@@ -77,8 +96,10 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
 
     AddLabel(&panel, "LabelListen", 8, 5, QStringLiteral("Listen"), BoldFont());
     w.Help = AddButton(&panel, "ButtonListenHelp", 440, 3, 22, "?", "The keys of the listening controls (F1)");
-    w.Hide = AddButton(&panel, "ButtonHidePanel", 466, 3, 22, "\u25B8",
+    w.Hide = AddButton(&panel, "ButtonHidePanel", 466, 3, 22, "",
                        "Hide the listening controls (Ctrl+L shows them again)");
+    w.Hide->setIcon(RightArrow(w.Hide->palette().color(QPalette::ButtonText)));
+    w.Hide->setAccessibleName(QStringLiteral("Hide the listening controls"));
 
     w.Keyboard = new KeyboardStrip(&panel, kPanelWhiteKeyWidth);
     Place(w.Keyboard, "ListenKeyboard", 13, 28, KeyboardStrip::KeysWidth(kPanelWhiteKeyWidth), 56,
