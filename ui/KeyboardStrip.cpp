@@ -81,16 +81,18 @@ KeyboardStrip::KeyboardStrip(QWidget* parent, int whiteKeyWidth) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     boldFont_ = SmallFont();
     boldFont_.setBold(true);
-    const std::pair<std::array<QStaticText, 6>*, const QFont*> faces[] = {{&octaveNames_, &SmallFont()},
-                                                                          {&boldOctaveNames_, &boldFont_}};
-    for (int octave = 0; octave < static_cast<int>(octaveNames_.size()); ++octave) {
-        const QString name = ToQt(KeyName(octave * kKeysPerOctave));
-        for (const auto& [text, font] : faces) {
-            QStaticText& laidOut = (*text)[static_cast<size_t>(octave)];
-            laidOut.setText(name);
-            laidOut.setTextFormat(Qt::PlainText);
-            laidOut.prepare(QTransform(), *font);
-        }
+    LayOutOctaveNames(octaveNames_, SmallFont());
+}
+
+// The bold names wait for the strip's first focus: until then they are not
+// drawn, and their face need not be set up.
+void KeyboardStrip::LayOutOctaveNames(std::array<QStaticText, 6>& names, const QFont& font)
+{
+    for (int octave = 0; octave < static_cast<int>(names.size()); ++octave) {
+        QStaticText& laidOut = names[static_cast<size_t>(octave)];
+        laidOut.setText(ToQt(KeyName(octave * kKeysPerOctave)));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), font);
     }
 }
 
@@ -183,6 +185,8 @@ void KeyboardStrip::paintEvent(QPaintEvent*)
     // The octave names, and with the focus the names of the keys the
     // computer keyboard's rows start on in the underline's colour.
     const bool focused = hasFocus();
+    if (focused && boldOctaveNames_[0].text().isEmpty())
+        LayOutOctaveNames(boldOctaveNames_, boldFont_);
     for (int octave = 0; octave < static_cast<int>(octaveNames_.size()); ++octave) {
         const int key = octave * kKeysPerOctave;
         const bool rowStart = focused && (key == firstComputerKey_ || key == firstComputerKey_ + kKeysPerOctave);

@@ -118,11 +118,12 @@ private:
     void SilenceComputerKeys();
     void ForgetComputerKeys();
     void WatchKeys(bool watch);
+    static void LayOutOctaveNames(std::array<QStaticText, 6>& names, const QFont& font);
 
     int whiteKeyWidth_;
     mutable KeyLayout layout_;
     // The octave names C2 to C7, laid out once: plain, and bold where a row
-    // of the computer keyboard starts.
+    // of the computer keyboard starts (once the strip has had the focus).
     std::array<QStaticText, 6> octaveNames_;
     std::array<QStaticText, 6> boldOctaveNames_;
     QFont boldFont_;
