@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "graph/Colours.h"
+#include "ui/PixelLines.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 
@@ -442,10 +443,8 @@ const QPixmap& EvennessCurve::Background() const
     background_.setDevicePixelRatio(pixelRatio);
     QPainter painter(&background_);
     painter.fillRect(rect(), kGraphBackground);
-    painter.setPen(kGraphMinorLine);
-    painter.drawLines(l.MinorLines.data(), static_cast<int>(l.MinorLines.size()));
-    painter.setPen(kGraphMajorLine);
-    painter.drawLines(l.MajorLines.data(), static_cast<int>(l.MajorLines.size()));
+    DrawPixelLines(painter, l.MinorLines, kGraphMinorLine);
+    DrawPixelLines(painter, l.MajorLines, kGraphMajorLine);
     painter.setFont(SmallFont());
     for (const Text& text : l.Labels) {
         painter.setPen(text.Colour);

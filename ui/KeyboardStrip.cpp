@@ -12,6 +12,7 @@
 
 #include "graph/Colours.h"
 #include "ui/ComputerKeys.h"
+#include "ui/PixelLines.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
 
@@ -179,8 +180,7 @@ void KeyboardStrip::paintEvent(QPaintEvent*)
         if (!IsBlack(key) && (sounding_ & Bit(key)) != 0)
             painter.fillRect(l.Keys[static_cast<size_t>(key)].adjusted(0, 0, -1, -1), kPressedWhiteKey);
     }
-    painter.setPen(kKeyEdge);
-    painter.drawLines(l.Edges.data(), static_cast<int>(l.Edges.size()));
+    DrawPixelLines(painter, l.Edges, kKeyEdge);
 
     // The octave names, and with the focus the names of the keys the
     // computer keyboard's rows start on in the underline's colour.
