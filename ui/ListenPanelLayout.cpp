@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QValidator>
+#include <algorithm>
 
 #include "graph/Colours.h"
+#include "sound/Registration.h"
 #include "ui/EvennessCurve.h"
 #include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
@@ -64,6 +66,23 @@ QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int widt
     combo->setEditable(false);
     return combo;
 }
+
+// What the registration field takes: up to nine drawbar positions, each a
+// digit 0 to 8. (A regular expression would be compiled at start-up.)
+class DrawbarDigits : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.size() > kManualDrawbarCount)
+            return Invalid;
+        const bool digits = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('0' + kFullDrawbarPosition);
+        });
+        return digits ? Acceptable : Invalid;
+    }
+};
 
 // The hide button's arrow, pointing right to where the panel goes: drawn, as
 // the window's face has no arrow glyph.
@@ -143,8 +162,7 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     AddLabel(&panel, "LabelRegistration", 250, 154, QStringLiteral("Registration"));
     w.Registration = Place(new QLineEdit(&panel), "EditRegistration", 250, 170, 84, 21,
                            "Registration: nine drawbar positions 0 to 8, 16' first");
-    w.Registration->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-8]{0,9}")), w.Registration));
+    w.Registration->setValidator(new DrawbarDigits(w.Registration));
     w.Registration->setMaxLength(9);
     w.Presets = AddSelector(&panel, "ComboBoxPreset", 340, 170, 104, "Registration presets");
     w.Presets->setPlaceholderText(QStringLiteral("Presets"));
