@@ -41,15 +41,17 @@ Widget* Place(Widget* widget, const char* name, int x, int y, int width, int hei
     return widget;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QString& text, const QFont& font = RegularFont())
+// A label one line high across the room it has up to the next control: its
+// text is laid out once, when it is painted.
+QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, int width, const QString& text,
+                 const QFont& font = RegularFont())
 {
     auto* label = new QLabel(parent);
     label->setObjectName(ToQt(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
+    label->setGeometry(x, y, width, QFontMetrics(font).height());
     return label;
 }
 
@@ -113,7 +115,7 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     ListenWidgets w;
     w.Panel = &panel;
 
-    AddLabel(&panel, "LabelListen", 8, 5, QStringLiteral("Listen"), BoldFont());
+    AddLabel(&panel, "LabelListen", 8, 5, 428, QStringLiteral("Listen"), BoldFont());
     w.Help = AddButton(&panel, "ButtonListenHelp", 440, 3, 22, "?", "The keys of the listening controls (F1)");
     w.Hide = AddButton(&panel, "ButtonHidePanel", 466, 3, 22, "",
                        "Hide the listening controls (Ctrl+L shows them again)");
@@ -147,19 +149,19 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
     w.NoteLength->setValue(0.4);
     w.NoteLength->setSuffix(QStringLiteral(" s"));
 
-    AddLabel(&panel, "LabelHearSet", 8, 124, QStringLiteral("Hear:"));
+    AddLabel(&panel, "LabelHearSet", 8, 124, 34, QStringLiteral("Hear:"));
     w.HearSet = AddSelector(&panel, "ComboBoxHearSet", 44, 121, 170, "Set to hear (A)");
     w.HearSet->addItem(QStringLiteral("the window's set"));
     for (const char* name : kListenSetNames)
         w.HearSet->addItem(ToQt(name));
-    AddLabel(&panel, "LabelCompareSet", 226, 124, QStringLiteral("Compare:"));
+    AddLabel(&panel, "LabelCompareSet", 226, 124, 54, QStringLiteral("Compare:"));
     w.CompareSet = AddSelector(&panel, "ComboBoxCompareSet", 282, 121, 105, "Comparison set (B)");
     for (const char* name : kListenSetNames)
         w.CompareSet->addItem(ToQt(name));
 
     w.Drawbars = Place(new DrawbarBank(&panel), "ListenDrawbars", 8, 148, 230, 140,
                        "Drawbars 16' to 1' of the manual: 0 in, 8 all out");
-    AddLabel(&panel, "LabelRegistration", 250, 154, QStringLiteral("Registration"));
+    AddLabel(&panel, "LabelRegistration", 250, 154, 238, QStringLiteral("Registration"));
     w.Registration = Place(new QLineEdit(&panel), "EditRegistration", 250, 170, 84, 21,
                            "Registration: nine drawbar positions 0 to 8, 16' first");
     w.Registration->setValidator(new DrawbarDigits(w.Registration));
@@ -170,20 +172,20 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
         w.Presets->addItem(ToQt(preset));
     w.Presets->setCurrentIndex(-1);
 
-    AddLabel(&panel, "LabelVolume", 250, 208, QStringLiteral("Volume"));
+    AddLabel(&panel, "LabelVolume", 250, 208, 48, QStringLiteral("Volume"));
     w.Volume = Place(new QSlider(Qt::Horizontal, &panel), "SliderVolume", 300, 207, 144, 17, "Volume");
     w.Volume->setRange(0, 100);
     w.Volume->setValue(50);
     w.ClipLight = Place(new LevelLight(&panel), "ListenClipLight", 452, 208, 14, 14,
                         "Lit when the limiter kept the sound below full scale: what you hear then is "
                         "softer than the taper");
-    AddLabel(&panel, "LabelDrawbarLaw", 250, 266, QStringLiteral("Drawbars"));
+    AddLabel(&panel, "LabelDrawbarLaw", 250, 266, 48, QStringLiteral("Drawbars"));
     w.DrawbarLaw = AddSelector(&panel, "ComboBoxDrawbarLaw", 300, 263, 144,
                                "How the drawbars' positions set their gains: the organ's 3 dB a step, or setBfree's "
                                "linear position / 8");
     w.DrawbarLaw->addItem(QStringLiteral("organ, -3 dB a step"));
     w.DrawbarLaw->addItem(QStringLiteral("linear, as setBfree"));
-    AddLabel(&panel, "LabelOutput", 250, 238, QStringLiteral("Output"));
+    AddLabel(&panel, "LabelOutput", 250, 238, 48, QStringLiteral("Output"));
     w.Output = AddSelector(&panel, "ComboBoxOutput", 300, 235, 80,
                            "Audio output: the default device, or JACK while its server runs");
     w.Output->addItem(QStringLiteral("Default"));
@@ -191,25 +193,23 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
 
     w.Curve = Place(new EvennessCurve(&panel), "ListenCurve", 8, 286, 480, 220,
                     "Evenness: A-weighted level of every key for the registration, A and B");
-    w.Spread = AddLabel(&panel, "LabelSpread", 8, 510, QString());
-    w.Spread->setFixedWidth(480);
+    w.Spread = AddLabel(&panel, "LabelSpread", 8, 510, 480, QString());
     SetHint(w.Spread, "Spread: loudest minus softest key");
 
     w.ExportSetBfree = AddButton(&panel, "ButtonExportSetBfree", 8, 538, 137, "Export for setBfree\u2026",
                                  "Write the taper of the shown set as a setBfree configuration file");
-    w.ExportNote = AddLabel(&panel, "LabelExportSetBfree", 152, 541,
+    w.ExportNote = AddLabel(&panel, "LabelExportSetBfree", 152, 541, 336,
                             QStringLiteral("The shown set's taper for setBfree, the tonewheel organ: setBfree -c FILE"));
     w.ExportNote->setWordWrap(true);
     w.ExportNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    w.ExportNote->setGeometry(152, 541, 336, 56);
+    w.ExportNote->resize(336, 56);
 
     w.Measure = new MeasureControls(&panel);
     w.Measure->setObjectName(QStringLiteral("ListenMeasure"));
     w.Measure->setGeometry(8, 600, MeasureControls::kWidth, MeasureControls::kHeight);
     SetHint(w.Measure, "Measure a recording and set it beside the set heard");
 
-    w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, QString());
-    w.AudioStatus->setFixedWidth(480);
+    w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, 480, QString());
     return w;
 }
 
