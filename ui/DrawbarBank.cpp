@@ -11,7 +11,7 @@
 #include "graph/Colours.h"
 #include "sound/Registration.h"
 #include "ui/QtText.h"
-#include "ui/UiFonts.h"
+#include "ui/SmallPrint.h"
 
 namespace zr7 {
 
@@ -29,16 +29,9 @@ const QColor& DigitColour(const QColor& handle)
     return qGray(handle.rgb()) > 110 ? kDrawbarDigitOnLight : kDrawbarDigitOnDark;
 }
 
-void Prepare(QStaticText& text, const QString& string, const QTransform& transform = QTransform())
-{
-    text.setText(string);
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(transform, SmallFont());
-}
-
 // The footages as the bank writes them: the whole feet, and where there is
 // one the fraction, its digits drawn small on either side of a slash
-// ("5⅓'"), in the bank's own face, which has neither fraction nor prime
+// ("5⅓'"), in the small print's face, which has neither fraction nor prime
 // glyphs.
 struct FootageParts {
     const char* Whole;
@@ -55,15 +48,9 @@ constexpr qreal kFractionScale = 0.75;
 constexpr qreal kNumeratorRaise = 0.45;
 constexpr int kSlashOverlap = 1;
 
-const QTransform& FractionTransform()
+qreal WidthOf(const SmallPrint& text)
 {
-    static const QTransform transform = QTransform::fromScale(kFractionScale, kFractionScale);
-    return transform;
-}
-
-qreal WidthOf(const QStaticText& text)
-{
-    return text.text().isEmpty() ? 0 : text.size().width();
+    return text.Size().width();
 }
 
 }  // namespace
@@ -74,17 +61,15 @@ DrawbarBank::DrawbarBank(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (int position = 0; position <= kLastPosition; ++position)
-        Prepare(digits_[static_cast<size_t>(position)], QString::number(position));
+        digits_[static_cast<size_t>(position)] = SmallPrint(QString::number(position));
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
         const FootageParts& parts = kFootageParts[drawbar];
-        Footage& footage = footages_[static_cast<size_t>(drawbar)];
-        Prepare(footage.Whole, ToQt(parts.Whole));
-        Prepare(footage.Numerator, ToQt(parts.Numerator), FractionTransform());
-        Prepare(footage.Denominator, ToQt(parts.Denominator), FractionTransform());
+        footages_[static_cast<size_t>(drawbar)] = {SmallPrint(ToQt(parts.Whole)),
+                                                   SmallPrint(ToQt(parts.Numerator), false, kFractionScale),
+                                                   SmallPrint(ToQt(parts.Denominator), false, kFractionScale)};
     }
-    Prepare(slash_, QStringLiteral("/"));
-    Prepare(prime_, QStringLiteral("'"));
-    Prepare(law_, QString());
+    slash_ = SmallPrint(QStringLiteral("/"));
+    prime_ = SmallPrint(QStringLiteral("'"));
     setAccessibleName(QStringLiteral("Drawbars"));
     Describe();
 }
@@ -103,9 +88,9 @@ void DrawbarBank::SetPositions(const DrawbarPositions& positions)
 
 void DrawbarBank::SetLawText(const QString& text)
 {
-    if (text == law_.text())
+    if (text == law_.Text())
         return;
-    Prepare(law_, text);
+    law_ = SmallPrint(text);
     update();
 }
 
@@ -125,7 +110,7 @@ const DrawbarBank::BankLayout& DrawbarBank::Layout() const
         return layout_;
     BankLayout& l = layout_;
     l.Size = size();
-    const int line = QFontMetrics(SmallFont()).height();
+    const int line = SmallPrint::LineHeight();
     l.Top = kTopMargin;
     l.HandleHeight = line;
     // Below the bars all out: the footages and the law, a line each.
@@ -174,15 +159,13 @@ void DrawbarBank::paintEvent(QPaintEvent*)
     const BankLayout& l = Layout();
     QPainter painter(this);
     painter.fillRect(rect(), kGraphBackground);
-    painter.setFont(SmallFont());
 
     // The scale: each position's number beside its handle's place.
     painter.setPen(kGraphLabelText);
     for (int position = 0; position <= kLastPosition; ++position) {
-        const QStaticText& digit = digits_[static_cast<size_t>(position)];
-        const QSizeF size = digit.size();
-        painter.drawStaticText(QPointF(kScaleWidth - 3 - size.width(), HandleCentre(0, position).y() - size.height() / 2),
-                               digit);
+        const SmallPrint& digit = digits_[static_cast<size_t>(position)];
+        const QSizeF size = digit.Size();
+        digit.Draw(painter, QPointF(kScaleWidth - 3 - size.width(), HandleCentre(0, position).y() - size.height() / 2));
     }
 
     for (int drawbar = 0; drawbar < kManualDrawbarCount; ++drawbar) {
@@ -197,17 +180,16 @@ void DrawbarBank::paintEvent(QPaintEvent*)
         painter.fillRect(handle, colour);
         painter.setPen(kDrawbarHandleEdge);
         painter.drawRect(handle.adjusted(0, 0, -1, -1));
-        const QStaticText& digit = digits_[static_cast<size_t>(position)];
-        const QSizeF size = digit.size();
+        const SmallPrint& digit = digits_[static_cast<size_t>(position)];
+        const QSizeF size = digit.Size();
         painter.setPen(DigitColour(colour));
-        painter.drawStaticText(QPointF(handle.left() + (handle.width() - size.width()) / 2,
-                                       handle.top() + (handle.height() - size.height()) / 2),
-                               digit);
+        digit.Draw(painter, QPointF(handle.left() + (handle.width() - size.width()) / 2,
+                                    handle.top() + (handle.height() - size.height()) / 2));
 
         painter.setPen(kGraphLabelText);
         DrawFootage(painter, footages_[static_cast<size_t>(drawbar)], middle, l.NamesTop);
     }
-    painter.drawStaticText(QPointF(2, l.LawTop), law_);
+    law_.Draw(painter, QPointF(2, l.LawTop));
 
     if (hasFocus()) {
         painter.setPen(palette().color(QPalette::Highlight));
@@ -220,29 +202,24 @@ void DrawbarBank::paintEvent(QPaintEvent*)
 // baseline, and the prime.
 void DrawbarBank::DrawFootage(QPainter& painter, const Footage& footage, int middle, int top) const
 {
-    const qreal ascent = QFontMetricsF(SmallFont()).ascent();
-    const bool fraction = !footage.Numerator.text().isEmpty();
-    const qreal numeratorWidth = WidthOf(footage.Numerator) * kFractionScale;
+    const qreal ascent = SmallPrint::Ascent();
+    const bool fraction = !footage.Numerator.Text().isEmpty();
+    const qreal numeratorWidth = WidthOf(footage.Numerator);
     const qreal slashWidth = fraction ? WidthOf(slash_) - kSlashOverlap : 0;
-    const qreal width = WidthOf(footage.Whole) + numeratorWidth + slashWidth +
-                        WidthOf(footage.Denominator) * kFractionScale + WidthOf(prime_);
+    const qreal width =
+        WidthOf(footage.Whole) + numeratorWidth + slashWidth + WidthOf(footage.Denominator) + WidthOf(prime_);
     qreal x = std::round(middle - width / 2);
-    painter.drawStaticText(QPointF(x, top), footage.Whole);
+    footage.Whole.Draw(painter, QPointF(x, top));
     x += WidthOf(footage.Whole);
     if (fraction) {
         const qreal smallAscent = ascent * kFractionScale;
-        painter.save();
-        painter.scale(kFractionScale, kFractionScale);
-        painter.drawStaticText(QPointF(x, top + ascent * (1 - kNumeratorRaise) - smallAscent) / kFractionScale,
-                               footage.Numerator);
-        painter.drawStaticText(QPointF(x + numeratorWidth + slashWidth, top + ascent - smallAscent) / kFractionScale,
-                               footage.Denominator);
-        painter.restore();
+        footage.Numerator.Draw(painter, QPointF(x, top + ascent * (1 - kNumeratorRaise) - smallAscent));
+        footage.Denominator.Draw(painter, QPointF(x + numeratorWidth + slashWidth, top + ascent - smallAscent));
         x += numeratorWidth - kSlashOverlap;
-        painter.drawStaticText(QPointF(x, top), slash_);
-        x += WidthOf(slash_) + WidthOf(footage.Denominator) * kFractionScale;
+        slash_.Draw(painter, QPointF(x, top));
+        x += WidthOf(slash_) + WidthOf(footage.Denominator);
     }
-    painter.drawStaticText(QPointF(x, top), prime_);
+    prime_.Draw(painter, QPointF(x, top));
 }
 
 // ---- The user --------------------------------------------------------------------

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStaticText>
 #include <QWidget>
 #include <array>
 
 #include "core/TableLayout.h"
+#include "ui/SmallPrint.h"
 
 class QPainter;
 
@@ -35,7 +35,7 @@ public:
 
     // The law the positions sound with, drawn small under the bars.
     void SetLawText(const QString& text);
-    QString LawText() const { return law_.text(); }
+    QString LawText() const { return law_.Text(); }
 
     // The tooltip of a bar: its footage and position.
     QString ToolTip(int drawbar) const;
@@ -83,9 +83,9 @@ private:
     // A footage laid out in its parts: the whole feet and, where there is
     // one, the fraction's digits, drawn small.
     struct Footage {
-        QStaticText Whole;
-        QStaticText Numerator;
-        QStaticText Denominator;
+        SmallPrint Whole;
+        SmallPrint Numerator;
+        SmallPrint Denominator;
     };
     void DrawFootage(QPainter& painter, const Footage& footage, int middle, int top) const;
     void UserSets(int drawbar, int position);
@@ -98,11 +98,11 @@ private:
     mutable BankLayout layout_;
     // Laid out once: the digits 0 to 8 (the scale and the handles), the
     // footages and the law.
-    std::array<QStaticText, kLastPosition + 1> digits_;
+    std::array<SmallPrint, kLastPosition + 1> digits_;
     std::array<Footage, kManualDrawbarCount> footages_;
-    QStaticText slash_;
-    QStaticText prime_;
-    QStaticText law_;
+    SmallPrint slash_;
+    SmallPrint prime_;
+    SmallPrint law_;
 };
 
 }  // namespace zr7

@@ -10,7 +10,7 @@
 #include "graph/Colours.h"
 #include "ui/PixelLines.h"
 #include "ui/QtText.h"
-#include "ui/UiFonts.h"
+#include "ui/SmallPrint.h"
 
 namespace zr7 {
 
@@ -32,7 +32,7 @@ constexpr int kPointRadius = 2;
 
 int LineHeight()
 {
-    return QFontMetrics(SmallFont()).height();
+    return SmallPrint::LineHeight();
 }
 
 int BottomMargin()
@@ -40,17 +40,14 @@ int BottomMargin()
     return LineHeight() + 3;
 }
 
-QStaticText LaidOut(const QString& text)
+SmallPrint LaidOut(const QString& text)
 {
-    QStaticText laidOut(text);
-    laidOut.setTextFormat(Qt::PlainText);
-    laidOut.prepare(QTransform(), SmallFont());
-    return laidOut;
+    return SmallPrint(text);
 }
 
-QSize SizeOf(const QStaticText& text)
+QSize SizeOf(const SmallPrint& text)
 {
-    const QSizeF size = text.size();
+    const QSizeF size = text.Size();
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
@@ -255,7 +252,7 @@ double EvennessCurve::ScaleStep() const
 void EvennessCurve::LayOutScale(CurveLayout& l) const
 {
     l.Labels.clear();
-    std::vector<QStaticText> dbTexts;
+    std::vector<SmallPrint> dbTexts;
     int widest = 0;
     const int lines = static_cast<int>(std::lround((l.Top - l.Bottom) / l.Step));
     for (int line = 0; line <= lines; ++line) {
@@ -267,19 +264,19 @@ void EvennessCurve::LayOutScale(CurveLayout& l) const
     const int right = width() - kRight;
     const int gridBottom = YOf(l, l.Bottom);
     for (int line = 0; line <= lines; ++line) {
-        QStaticText& text = dbTexts[static_cast<size_t>(line)];
+        SmallPrint& text = dbTexts[static_cast<size_t>(line)];
         const QSize size = SizeOf(text);
         const int y = YOf(l, l.Bottom + line * l.Step);
         l.Labels.push_back({std::move(text), QRect(QPoint(l.Left - kLabelMargin - size.width(), y - size.height() / 2), size),
                             kGraphLabelText});
     }
     for (int key = 0; key < kKeyCount; key += kKeysPerOctave) {
-        QStaticText text = LaidOut(ToQt(KeyName(key)));
+        SmallPrint text = LaidOut(ToQt(KeyName(key)));
         const QSize size = SizeOf(text);
         const int x = std::clamp(XOf(l, key) - size.width() / 2, l.Left - 1, width() - size.width());
         l.Labels.push_back({std::move(text), QRect(QPoint(x, gridBottom + 2), size), kGraphLabelText});
     }
-    QStaticText title = LaidOut(QStringLiteral("dB(A)"));
+    SmallPrint title = LaidOut(QStringLiteral("dB(A)"));
     const QSize titleSize = SizeOf(title);
     l.Labels.push_back({std::move(title), QRect(QPoint(l.Left, (kTop - titleSize.height()) / 2), titleSize), kGraphLabelText});
 
@@ -301,7 +298,7 @@ std::vector<EvennessCurve::Text> EvennessCurve::TopRow(const std::vector<std::pa
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         if (part->first.isEmpty())
             continue;
-        QStaticText text = LaidOut(part->first);
+        SmallPrint text = LaidOut(part->first);
         const QSize size = SizeOf(text);
         x -= size.width();
         row.push_back({std::move(text), QRect(QPoint(x, (kTop - size.height()) / 2), size), part->second});
@@ -384,7 +381,7 @@ std::vector<EvennessCurve::Label> EvennessCurve::Labels() const
     std::vector<Label> labels;
     for (const std::vector<Text>* texts : {&l.Labels, &TopRowTexts()}) {
         for (const Text& text : *texts)
-            labels.push_back({text.Rect, text.LaidOut.text()});
+            labels.push_back({text.Rect, text.LaidOut.Text()});
     }
     return labels;
 }
@@ -445,10 +442,9 @@ const QPixmap& EvennessCurve::Background() const
     painter.fillRect(rect(), kGraphBackground);
     DrawPixelLines(painter, l.MinorLines, kGraphMinorLine);
     DrawPixelLines(painter, l.MajorLines, kGraphMajorLine);
-    painter.setFont(SmallFont());
     for (const Text& text : l.Labels) {
         painter.setPen(text.Colour);
-        painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
+        text.LaidOut.Draw(painter, text.Rect.topLeft());
     }
     return background_;
 }
@@ -465,10 +461,9 @@ void EvennessCurve::paintEvent(QPaintEvent*)
         painter.drawLine(KeyX(hoverKey_), kTop, KeyX(hoverKey_), LevelY(l.Bottom));
     }
 
-    painter.setFont(SmallFont());
     for (const Text& text : TopRowTexts()) {
         painter.setPen(text.Colour);
-        painter.drawStaticText(text.Rect.topLeft(), text.LaidOut);
+        text.LaidOut.Draw(painter, text.Rect.topLeft());
     }
 
     // Smooth lines through the pixels' centres, as crisp as the grid where

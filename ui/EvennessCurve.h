@@ -4,13 +4,13 @@
 #include <QLine>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 #include "sound/KeyNames.h"
+#include "ui/SmallPrint.h"
 
 namespace zr7 {
 
@@ -76,7 +76,7 @@ protected:
 private:
     // A text laid out once, with its place and colour.
     struct Text {
-        QStaticText LaidOut;
+        SmallPrint LaidOut;
         QRect Rect;
         QColor Colour;
     };

@@ -14,7 +14,7 @@
 #include "ui/ComputerKeys.h"
 #include "ui/PixelLines.h"
 #include "ui/QtText.h"
-#include "ui/UiFonts.h"
+#include "ui/SmallPrint.h"
 
 namespace zr7 {
 
@@ -80,21 +80,15 @@ KeyboardStrip::KeyboardStrip(QWidget* parent, int whiteKeyWidth) : QWidget(paren
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    boldFont_ = SmallFont();
-    boldFont_.setBold(true);
-    LayOutOctaveNames(octaveNames_, SmallFont());
+    LayOutOctaveNames(octaveNames_, false);
 }
 
-// The bold names wait for the strip's first focus: until then they are not
-// drawn, and their face need not be set up.
-void KeyboardStrip::LayOutOctaveNames(std::array<QStaticText, 6>& names, const QFont& font)
+// The bold names wait for the strip's first focus, when they are first
+// drawn.
+void KeyboardStrip::LayOutOctaveNames(std::array<SmallPrint, 6>& names, bool bold)
 {
-    for (int octave = 0; octave < static_cast<int>(names.size()); ++octave) {
-        QStaticText& laidOut = names[static_cast<size_t>(octave)];
-        laidOut.setText(ToQt(KeyName(octave * kKeysPerOctave)));
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), font);
-    }
+    for (int octave = 0; octave < static_cast<int>(names.size()); ++octave)
+        names[static_cast<size_t>(octave)] = SmallPrint(ToQt(KeyName(octave * kKeysPerOctave)), bold);
 }
 
 KeyboardStrip::~KeyboardStrip()
@@ -185,17 +179,16 @@ void KeyboardStrip::paintEvent(QPaintEvent*)
     // The octave names, and with the focus the names of the keys the
     // computer keyboard's rows start on in the underline's colour.
     const bool focused = hasFocus();
-    if (focused && boldOctaveNames_[0].text().isEmpty())
-        LayOutOctaveNames(boldOctaveNames_, boldFont_);
+    if (focused && boldOctaveNames_[0].Text().isEmpty())
+        LayOutOctaveNames(boldOctaveNames_, true);
     for (int octave = 0; octave < static_cast<int>(octaveNames_.size()); ++octave) {
         const int key = octave * kKeysPerOctave;
         const bool rowStart = focused && (key == firstComputerKey_ || key == firstComputerKey_ + kKeysPerOctave);
-        const QStaticText& name = (rowStart ? boldOctaveNames_ : octaveNames_)[static_cast<size_t>(octave)];
+        const SmallPrint& name = (rowStart ? boldOctaveNames_ : octaveNames_)[static_cast<size_t>(octave)];
         const QRect r = l.Keys[static_cast<size_t>(key)].adjusted(0, 0, -1, -3);
-        const QSizeF size = name.size();
+        const QSizeF size = name.Size();
         painter.setPen(rowStart ? kPressedBlackKey : kOctaveName);
-        painter.setFont(rowStart ? boldFont_ : SmallFont());
-        painter.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2, r.bottom() + 1 - size.height()), name);
+        name.Draw(painter, QPointF(r.left() + (r.width() - size.width()) / 2, r.bottom() + 1 - size.height()));
     }
     for (int key = 0; key < kKeyCount; ++key) {
         if (IsBlack(key))

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "sound/KeyNames.h"
+#include "ui/SmallPrint.h"
 
 namespace zr7 {
 
@@ -118,15 +118,14 @@ private:
     void SilenceComputerKeys();
     void ForgetComputerKeys();
     void WatchKeys(bool watch);
-    static void LayOutOctaveNames(std::array<QStaticText, 6>& names, const QFont& font);
+    static void LayOutOctaveNames(std::array<SmallPrint, 6>& names, bool bold);
 
     int whiteKeyWidth_;
     mutable KeyLayout layout_;
     // The octave names C2 to C7, laid out once: plain, and bold where a row
     // of the computer keyboard starts (once the strip has had the focus).
-    std::array<QStaticText, 6> octaveNames_;
-    std::array<QStaticText, 6> boldOctaveNames_;
-    QFont boldFont_;
+    std::array<SmallPrint, 6> octaveNames_;
+    std::array<SmallPrint, 6> boldOctaveNames_;
 
     uint64_t sounding_ = 0;
     bool hold_ = false;

@@ -15,7 +15,9 @@ QFont UiFont(int pixels, bool bold);
 const QString& UiFontFamily();
 
 // The faces of the window's controls, made once: regular and bold at 11
-// pixels, headings bold at 13, small print at 9.
+// pixels, headings bold at 13, small print at 9 (for dialogs: the drawn
+// controls of the window draw theirs in the 11-pixel faces, scaled, see
+// ui/SmallPrint.h).
 const QFont& RegularFont();
 const QFont& BoldFont();
 const QFont& HeadingFont();
