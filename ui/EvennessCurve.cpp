@@ -177,6 +177,7 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
         LayOutScale(l);
         l.ScaleSize = size();
         background_ = QPixmap();
+        backgroundDrawn_ = false;
     }
     std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
     if (HasMeasured())
@@ -428,17 +429,10 @@ void EvennessCurve::SetRunKey(int key)
 
 // ---- Drawing ---------------------------------------------------------------------
 
-// The background, the grid and the scale's labels, drawn once per scale and
-// size.
-const QPixmap& EvennessCurve::Background() const
+// The background, the grid and the scale's labels.
+void EvennessCurve::DrawBackground(QPainter& painter) const
 {
     const CurveLayout& l = Layout();
-    const qreal pixelRatio = devicePixelRatioF();
-    if (!background_.isNull() && background_.devicePixelRatio() == pixelRatio)
-        return background_;
-    background_ = QPixmap(size() * pixelRatio);
-    background_.setDevicePixelRatio(pixelRatio);
-    QPainter painter(&background_);
     painter.fillRect(rect(), kGraphBackground);
     DrawPixelLines(painter, l.MinorLines, kGraphMinorLine);
     DrawPixelLines(painter, l.MajorLines, kGraphMajorLine);
@@ -446,6 +440,19 @@ const QPixmap& EvennessCurve::Background() const
         painter.setPen(text.Colour);
         text.LaidOut.Draw(painter, text.Rect.topLeft());
     }
+}
+
+// The background drawn once per scale and size into a picture that later
+// paints copy.
+const QPixmap& EvennessCurve::Background() const
+{
+    const qreal pixelRatio = devicePixelRatioF();
+    if (!background_.isNull() && background_.devicePixelRatio() == pixelRatio)
+        return background_;
+    background_ = QPixmap(size() * pixelRatio);
+    background_.setDevicePixelRatio(pixelRatio);
+    QPainter painter(&background_);
+    DrawBackground(painter);
     return background_;
 }
 
@@ -453,7 +460,14 @@ void EvennessCurve::paintEvent(QPaintEvent*)
 {
     const CurveLayout& l = Layout();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, Background());
+    // The first paint of a scale, as at start-up, draws the background
+    // straight; the picture, which costs a fill and a copy of the whole
+    // widget, waits for a paint that can use it.
+    if (!backgroundDrawn_ && background_.isNull())
+        DrawBackground(painter);
+    else
+        painter.drawPixmap(0, 0, Background());
+    backgroundDrawn_ = true;
     if (runKey_ >= 0)
         painter.fillRect(MarkerRect(runKey_), kRunKeyMarker);
     if (hoverKey_ >= 0) {

@@ -12,6 +12,8 @@
 #include "sound/KeyNames.h"
 #include "ui/SmallPrint.h"
 
+class QPainter;
+
 namespace zr7 {
 
 // The evenness of the taper as a curve in the level graph's style: each
@@ -115,6 +117,7 @@ private:
     std::vector<std::pair<QString, QColor>> ReadoutParts() const;
     // The legends, or the readout while the pointer names a key.
     const std::vector<Text>& TopRowTexts() const;
+    void DrawBackground(QPainter& painter) const;
     const QPixmap& Background() const;
     bool HasMeasured() const;
     void Changed();
@@ -134,6 +137,8 @@ private:
     mutable int readoutKey_ = -1;
     mutable std::vector<Text> readout_;
     mutable QPixmap background_;
+    // The background of the scale as it stands has been painted once.
+    mutable bool backgroundDrawn_ = false;
 };
 
 }  // namespace zr7
