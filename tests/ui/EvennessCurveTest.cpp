@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "graph/Colours.h"
 #include "ui/EvennessCurve.h"
@@ -169,6 +170,22 @@ TEST_F(EvennessCurveTest, MarksTheKeyARunPlays)
     EXPECT_TRUE(marked(picture, 31));
     curve_.SetRunKey(-1);
     EXPECT_FALSE(marked(Picture(), 31));
+}
+
+// The first paint of a scale draws its background straight, later ones copy
+// it from a picture: both show the same pixels, at the first scale and at
+// a new one.
+TEST_F(EvennessCurveTest, TheFirstPaintOfAScaleShowsWhatTheNextShow)
+{
+    for (const auto& [name, low, high] : {std::tuple{"first scale", -30.0, -18.0}, std::tuple{"new scale", -62.0, -5.0}}) {
+        SCOPED_TRACE(name);
+        curve_.SetCurves(Ramp(low, high), QStringLiteral("A 1955"), Ramp(low - 2, high), QStringLiteral("B 1972"));
+        const QImage first = Picture();
+        const QImage second = Picture();
+        const QImage third = Picture();
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(second, third);
+    }
 }
 
 // A measured curve is drawn in its own colour and the scale fits it; one
