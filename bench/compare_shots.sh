@@ -7,16 +7,23 @@
 # builds write their PNG files with the same Qt, so the same pixels give
 # the same bytes.
 #
-#   bench/compare_shots.sh BUILD_DIR_BEFORE BUILD_DIR_AFTER [PANEL]
+#   bench/compare_shots.sh BUILD_DIR_BEFORE BUILD_DIR_AFTER [PANEL [window]]
 #
-# PANEL is shown (the default, as at a first start) or hidden. Prints the
-# pictures that differ and exits with 1 if any does; the pictures are kept
-# in the folder it names.
+# PANEL is shown (the default, as at a first start) or hidden. With
+# "window" only the window's own 801 x 700 area and the lists of its own
+# selectors are compared, for a change that may change the panel's pixels.
+# Prints the pictures that differ and exits with 1 if any does; the pictures
+# are kept in the folder it names.
 set -euo pipefail
 
 before=$(cd "${1:?usage: compare_shots.sh BUILD_DIR_BEFORE BUILD_DIR_AFTER [PANEL]}" && pwd)
 after=$(cd "${2:?usage: compare_shots.sh BUILD_DIR_BEFORE BUILD_DIR_AFTER [PANEL]}" && pwd)
 panel=${3:-shown}
+only=${4:-}
+case "$only" in
+"" | window) ;;
+*) echo "usage: compare_shots.sh BUILD_DIR_BEFORE BUILD_DIR_AFTER [PANEL [window]]" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 examples="$here/../examples"
 for build in "$before" "$after"; do
@@ -34,17 +41,32 @@ for side in before after; do
         "$build/bench/window_shots" "$shots/$side/pictures")
 done
 
+# The pictures compared: all, or with "window" those of the window's own
+# area: a picture with the panel is replaced by its window area, the lists of
+# the panel's selectors are left out.
+compared() {
+    local name
+    for picture in "$1"/*.png; do
+        name=$(basename "$picture")
+        if [ "$only" = window ]; then
+            case "$name" in
+            panel-list-*) continue ;;
+            esac
+            [ -e "$1/${name%.png}-window.png" ] && continue
+        fi
+        echo "$name"
+    done
+}
 differ=0
 count=0
-for picture in "$shots/before/pictures"/*.png; do
-    name=$(basename "$picture")
+for name in $(compared "$shots/before/pictures"); do
     count=$((count + 1))
-    if ! cmp -s "$picture" "$shots/after/pictures/$name"; then
+    if ! cmp -s "$shots/before/pictures/$name" "$shots/after/pictures/$name"; then
         echo "differs: $name"
         differ=1
     fi
 done
-after_count=$(find "$shots/after/pictures" -name '*.png' | wc -l)
+after_count=$(compared "$shots/after/pictures" | wc -l)
 if [ "$after_count" -ne "$count" ]; then
     echo "the builds took $count and $after_count pictures"
     differ=1

@@ -3,7 +3,10 @@
 // the current folder as the program starts, the window is grabbed after its
 // start-up, then with each page shown in turn and back on the first, each
 // time with each selector's list opened that the user can open, then with
-// the listening panel switched.
+// the listening panel switched. While the panel is shown, each picture of
+// the window is written once more as the window's own 801 x 700 area alone
+// (NAME-window.png), and the lists of the panel's selectors are named as
+// the panel's (panel-list-...).
 // Each picture is written as a PNG into FOLDER; the process then ends
 // without the shutdown, so nothing is saved. bench/compare_shots.sh runs it
 // for two builds and compares the pictures pixel for pixel.
@@ -21,6 +24,7 @@
 #include <cstdlib>
 
 #include "ui/DesignerProgram.h"
+#include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -37,7 +41,13 @@ bool Save(const QImage& image, const QString& folder, const QString& name)
 bool SaveWindow(zr7::MainWindow& window, const QString& folder, const QString& name)
 {
     QCoreApplication::processEvents();
-    return Save(window.grab().toImage(), folder, name);
+    const QImage picture = window.grab().toImage();
+    bool saved = Save(picture, folder, name);
+    if (window.PanelShown()) {
+        const QRect area(0, 0, zr7::MainWindow::kClientWidth, zr7::MainWindow::kClientHeight);
+        saved = Save(picture.copy(area), folder, name + QStringLiteral("-window")) && saved;
+    }
+    return saved;
 }
 
 // The open list of every selector of the window that the user can open, by
@@ -53,7 +63,8 @@ bool SaveSelectorLists(zr7::MainWindow& window, const QString& folder, const QSt
             continue;
         selector->showPopup();
         QCoreApplication::processEvents();
-        const QString name = QStringLiteral("list-%1-%2").arg(page, selector->objectName());
+        const bool panels = window.Panel().isAncestorOf(selector);
+        const QString name = QStringLiteral("%1list-%2-%3").arg(panels ? "panel-" : "", page, selector->objectName());
         saved = Save(selector->view()->window()->grab().toImage(), folder, name) && saved;
         selector->hidePopup();
         QCoreApplication::processEvents();
