@@ -33,7 +33,28 @@ void MidiInput::Open(MidiSystem system)
         status.Now = State::Opening;
         status.System = system;
     });
-    tasks_.Post([this, system] { OpenNow(system); });
+    tasks_.Post([this, system] {
+        std::string problem;
+        if (!OpenNow(system, problem))
+            Failed(system, problem);
+    });
+}
+
+void MidiInput::OpenWhereAvailable()
+{
+    Changed([](Status& status) {
+        status.Now = State::Opening;
+        status.System = MidiSystem::Jack;
+    });
+    tasks_.Post([this] {
+        std::string jackProblem;
+        if (OpenNow(MidiSystem::Jack, jackProblem))
+            return;
+        std::string alsaProblem;
+        if (!OpenNow(MidiSystem::AlsaSequencer, alsaProblem))
+            Failed(MidiSystem::AlsaSequencer,
+                   alsaProblem == jackProblem ? alsaProblem : jackProblem + "; " + alsaProblem);
+    });
 }
 
 void MidiInput::Close()
@@ -96,21 +117,14 @@ void MidiInput::Changed(const std::function<void(Status&)>& change)
 
 // ---- The input's thread -------------------------------------------------------------
 
-void MidiInput::OpenNow(MidiSystem system)
+bool MidiInput::OpenNow(MidiSystem system, std::string& problem)
 {
     CloseNow();
-    std::string problem;
     CreateMidiDeviceFunction create = LoadMidiModule(problem);
     if (create != nullptr)
         device_.reset(create(system, &receiver_, &problem));
-    if (!device_) {
-        Changed([&](Status& status) {
-            status.Now = State::Closed;
-            status.System = system;
-            status.Problem = kNoMidiInput + problem;
-        });
-        return;
-    }
+    if (!device_)
+        return false;
     const std::string port = device_->PortName();
     Changed([&](Status& status) {
         status.Now = State::Open;
@@ -119,6 +133,16 @@ void MidiInput::OpenNow(MidiSystem system)
         status.Problem.clear();
     });
     ListNow();
+    return true;
+}
+
+void MidiInput::Failed(MidiSystem system, const std::string& problem)
+{
+    Changed([&](Status& status) {
+        status.Now = State::Closed;
+        status.System = system;
+        status.Problem = kNoMidiInput + problem;
+    });
 }
 
 void MidiInput::CloseNow()

@@ -69,6 +69,10 @@ public:
 
     // Opens the port on the system, closing one open; the result in Status.
     void Open(MidiSystem system);
+    // Opens the port on JACK while a JACK server runs that a client can
+    // join, else on the ALSA sequencer; without either, Problem gives both
+    // reasons.
+    void OpenWhereAvailable();
     void Close();
     // Connects a source (a name from Status().Sources) to the port, or
     // takes the connection away; the result in Status.
@@ -121,7 +125,9 @@ private:
 
     using WireFunction = bool (MidiDevice::*)(const std::string& source, std::string& problem);
     void Wire(const std::string& source, WireFunction wire);
-    void OpenNow(MidiSystem system);
+    // Opens the port on the system; false, with the reason, when it cannot.
+    bool OpenNow(MidiSystem system, std::string& problem);
+    void Failed(MidiSystem system, const std::string& problem);
     void CloseNow();
     void ListNow();
     void Changed(const std::function<void(Status&)>& change);

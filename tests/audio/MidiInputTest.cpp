@@ -367,21 +367,26 @@ TEST(MidiInput, SaysWhyThereIsNoMidiInput)
 {
     struct Case {
         const char* Name;
-        MidiSystem System;
+        std::optional<MidiSystem> System;  // nothing: where available
         const char* Problem;
     };
     const Case cases[] = {
         {"no JACK server", MidiSystem::Jack, "No MIDI input: no JACK server runs that a client can join"},
         {"no ALSA sequencer", MidiSystem::AlsaSequencer, "No MIDI input: no ALSA sequencer (/dev/snd/seq is missing)"},
+        {"neither", std::nullopt,
+         "No MIDI input: no JACK server runs that a client can join; no ALSA sequencer (/dev/snd/seq is missing)"},
     };
     ScopedEnvironment none("JACK_DEFAULT_SERVER", "zr7-no-server");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
-        if (test.System == MidiSystem::AlsaSequencer && std::filesystem::exists("/dev/snd/seq"))
+        if (test.System != MidiSystem::Jack && std::filesystem::exists("/dev/snd/seq"))
             continue;
         HeldKeys keys;
         MidiInput midi(keys);
-        midi.Open(test.System);
+        if (test.System)
+            midi.Open(*test.System);
+        else
+            midi.OpenWhereAvailable();
         midi.WaitUntilSettled();
         const MidiInput::Status status = midi.TakeStatus();
         EXPECT_EQ(status.Now, MidiInput::State::Closed);
@@ -390,19 +395,22 @@ TEST(MidiInput, SaysWhyThereIsNoMidiInput)
     }
 }
 
-// The port on the ALSA sequencer, played by an RtMidi output of the test's
-// own; the source's port removed while it holds a note releases it.
+// The port on the ALSA sequencer, where the input opens without a JACK
+// server, played by an RtMidi output of the test's own; the source's port
+// removed while it holds a note releases it.
 TEST(MidiInput, PlaysFromTheAlsaSequencer)
 {
     if (!std::filesystem::exists("/dev/snd/seq"))
         GTEST_SKIP() << "no ALSA sequencer on this machine (/dev/snd/seq is missing: the kernel's snd-seq module is "
                         "not loaded, as in most containers); the JACK tests cover the same path";
+    ScopedEnvironment none("JACK_DEFAULT_SERVER", "zr7-no-server");
     HeldKeys keys;
     MidiInput midi(keys);
-    midi.Open(MidiSystem::AlsaSequencer);
+    midi.OpenWhereAvailable();
     midi.WaitUntilSettled();
     MidiInput::Status status = midi.TakeStatus();
     ASSERT_EQ(status.Now, MidiInput::State::Open) << status.Problem;
+    EXPECT_EQ(status.System, MidiSystem::AlsaSequencer);
     EXPECT_EQ(status.PortName, "zr7-tapering-designer:midi_in");
 
     auto sender = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "zr7-test-keyboard");
