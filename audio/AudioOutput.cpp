@@ -114,6 +114,14 @@ void AudioOutput::Close()
 
 void AudioOutput::SetConnectJackPorts(bool connect)
 {
+    {
+        // Before the first Start: kept for it, no thread started.
+        const std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            request_.ConnectJackPorts = connect;
+            return;
+        }
+    }
     Ask([connect](Request& request) { request.ConnectJackPorts = connect; });
 }
 

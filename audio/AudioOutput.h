@@ -89,7 +89,8 @@ public:
     void Pause();
     void Close();
     // JACK: whether the two ports are connected to the first two physical
-    // playback ports; applied at once to an open JACK stream.
+    // playback ports; applied at once to an open JACK stream. Before the
+    // first Start it starts nothing.
     void SetConnectJackPorts(bool connect);
     // JACK: keys of a realtime source, the MIDI input's (the live sound's
     // realtime keys), that wake a paused stream by themselves at its next
