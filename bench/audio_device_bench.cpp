@@ -52,6 +52,7 @@
 #include "ProcessCost.h"
 #include "audio/AudioOutput.h"
 #include "audio/JackTestClient.h"
+#include "audio/LiveSoundOutput.h"
 #include "audio/MidiInput.h"
 #include "audio/SampleTaper.h"
 #include "audio/SoundServers.h"
@@ -113,10 +114,7 @@ private:
     DesignerState state_;
     ListenSession session_{state_};
     std::atomic<Clock::rep> rendered_{1};
-    AudioOutput output_{[this](float* out, int frames) { Render(out, frames); },
-                        [this](unsigned rate, std::string&) {
-                            return session_.Sound().SetSampleRate(static_cast<int>(rate));
-                        }};
+    AudioOutput output_{[this](float* out, int frames) { Render(out, frames); }, PrepareLiveSound(session_.Sound())};
     MidiInput midi_{session_.Sound().RealtimeKeys()};
 };
 

@@ -14,6 +14,8 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/JackTestClient.h"
+#include "audio/KeyPartials.h"
+#include "audio/LiveSoundOutput.h"
 #include "audio/MidiInput.h"
 #include "audio/MidiPrinting.h"
 #include "audio/Recordings.h"
@@ -73,13 +75,7 @@ void OpenAndConnect(MidiInput& midi, JackTestClient& keyboard)
 // live sound before the stream starts.
 AudioOutput OutputOf(ListenSession& session)
 {
-    return AudioOutput([&sound = session.Sound()](float* out, int frames) { sound.Render(out, frames); },
-                       [&sound = session.Sound()](unsigned rate, std::string& problem) {
-                           if (sound.SetSampleRate(static_cast<int>(rate)))
-                               return true;
-                           problem = "the sound renders at 8 to 192 kHz";
-                           return false;
-                       });
+    return AudioOutput(RenderLiveSound(session.Sound()), PrepareLiveSound(session.Sound()));
 }
 
 // A MIDI input on a JACK server of the test's own, and a keyboard: a JACK
@@ -99,45 +95,6 @@ protected:
     HeldKeys& keys = session.Sound().RealtimeKeys();
     MidiInput midi{keys};
 };
-
-// The sound of held keys: the amplitude of every TG the keys reach, by TG,
-// on the first second without a gap (on a busy machine a client can miss a
-// cycle, and JACK plays silence then).
-std::map<int, double> Partials(const std::vector<float>& samples, const VoiceTable& voices,
-                               const std::vector<int>& keys)
-{
-    std::map<int, double> partials;
-    const std::optional<size_t> start = GapFreeStretch(samples, 0, samples.size(), 2 * kHalfSecondFrames);
-    if (!start) {
-        ADD_FAILURE() << "no second without a gap in " << samples.size() << " samples";
-        return partials;
-    }
-    for (const int key : keys) {
-        const KeyVoice& voice = voices.Keys[static_cast<size_t>(key)];
-        for (int i = 0; i < voice.TgCount; ++i) {
-            const int tg = voice.Tgs[static_cast<size_t>(i)];
-            partials[tg] =
-                MeasurePartial(samples, *start, kHalfSecondFrames, voices.Frequencies[static_cast<size_t>(tg)])
-                    .Amplitude;
-        }
-    }
-    return partials;
-}
-
-// What the sound core renders for the keys with the session's voices.
-std::vector<float> CoreRender(const DesignerState& state, const Registration& registration,
-                              const std::vector<int>& keys, size_t skip, size_t frames)
-{
-    ListenSession session(state);
-    session.SetRegistration(registration);
-    session.Start();
-    for (const int key : keys)
-        session.PressKey(key);
-    std::vector<float> samples(skip + frames);
-    for (size_t done = 0; done < samples.size(); done += 256)
-        session.Sound().Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
-    return {samples.begin() + static_cast<long>(skip), samples.end()};
-}
 
 // A keyboard plays the sample taper: C4 and E4 held sound on both ports with
 // the TG partials the core renders for them; the 8' drawbar pushed in by
