@@ -2,24 +2,28 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSocketNotifier>
 #include <QStandardItemModel>
 #include <algorithm>
 #include <cmath>
 #include <array>
 
 #include "application/FeatureSettings.h"
+#include "audio/LiveSoundOutput.h"
 #include "ui/DesignerForm.h"
 #include "ui/EvennessCurve.h"
 #include "ui/DrawbarBank.h"
 #include "ui/KeyboardStrip.h"
 #include "ui/LevelLight.h"
 #include "ui/MeasureControls.h"
+#include "ui/MidiControls.h"
 #include "ui/QtText.h"
 #include "ui/WindowLayout.h"
 #include "core/DesignerState.h"
@@ -64,6 +68,35 @@ constexpr std::string_view kJackValue = "jack";
 constexpr std::string_view kShownKey = "panel";
 constexpr std::string_view kShownValue = "shown";
 constexpr std::string_view kHiddenValue = "hidden";
+// The devices': whether the JACK ports go to the playback ports, and the
+// MIDI input on or off, its source and its channel (0 every channel).
+constexpr std::string_view kJackConnectKey = "jack-connect";
+constexpr std::string_view kMidiKey = "midi";
+constexpr std::string_view kMidiSourceKey = "midi-source";
+constexpr std::string_view kMidiChannelKey = "midi-channel";
+
+// What plays ("PulseAudio, 256 frames", with the rate where it is not
+// 48 kHz), after why the chosen output does not ("JACK: no JACK server runs
+// that a client can join \u2014 PulseAudio, 256 frames"), and the audio
+// libraries' last word, where they had one.
+QString OutputText(const AudioOutput::Status& status)
+{
+    QString text = ToQt(status.Name);
+    if (status.SampleRate != 0 && status.SampleRate != static_cast<unsigned>(kDefaultSampleRate))
+        text += QStringLiteral(", %1 Hz").arg(status.SampleRate);
+    text += QStringLiteral(", %1 frames").arg(status.BufferFrames);
+    if (!status.Problem.empty())
+        text = ToQt(status.Problem) + QStringLiteral(" \u2014 ") + text;
+    if (!status.Messages.empty())
+        text += QStringLiteral(" \u2014 ") + ToQt(status.Messages.back());
+    return text;
+}
+
+// A volume controller 0 to 127 moves the slider from its bottom to its top.
+int VolumePositionOf(int value, const QSlider& slider)
+{
+    return slider.minimum() + static_cast<int>(std::lround(value * (slider.maximum() - slider.minimum()) / 127.0));
+}
 
 QString SetName(int set)
 {
@@ -97,9 +130,11 @@ ListenPanel::ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindA
       bindActions_(std::move(bindActions)),
       settings_(settings),
       session_(form.State),
-      output_([sound = &session_.Sound()](float* out, int frames) { sound->Render(out, frames); })
+      output_(RenderLiveSound(session_.Sound()), PrepareLiveSound(session_.Sound()))
 {
     NameListenPanel(*this);
+    // A key from the MIDI input wakes a paused JACK output by itself.
+    output_.SetWakingKeys(&session_.Sound().RealtimeKeys());
     poll_.setInterval(kPollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
     typingPause_.setSingleShot(true);
@@ -122,10 +157,14 @@ ListenPanel::ListenPanel(DesignerForm& form, std::function<void(QWidget&)> bindA
 ListenPanel::~ListenPanel()
 {
     if (built_) {
+        // The MIDI input plays the session's keys: it closes first.
+        delete w_.Midi;
+        w_.Midi = nullptr;
         // The controls go after this object's members: none may reach them.
         for (QObject* child : findChildren<QObject*>())
             child->disconnect(this);
     }
+    outputReady_.reset();
     output_.Close();
 }
 
@@ -255,12 +294,42 @@ void ListenPanel::BindPlayback()
     connect(w_.Output, &QComboBox::activated, this, [this](int index) { ChooseOutput(index); });
 }
 
+// The devices' controls, made after the first frame: the JACK ports'
+// connection, and the MIDI input with its line.
+void ListenPanel::BindDevices()
+{
+    AddListenDeviceControls(w_);
+    connect(w_.ConnectJack, &QCheckBox::toggled, this, [this](bool connect) {
+        output_.SetConnectJackPorts(connect);
+        settings_.SetBool(kJackConnectKey, connect);
+    });
+    // The output hears of the kept choice through the box's toggle.
+    w_.ConnectJack->setChecked(settings_.BoolOr(kJackConnectKey, true));
+    w_.Midi->OnCommands = [this](const MidiCommand* commands, size_t count) { FollowMidi(commands, count); };
+    connect(w_.Midi, &MidiControls::choicesChanged, this, [this] {
+        const MidiControls::Choices& choices = w_.Midi->GetChoices();
+        settings_.SetBool(kMidiKey, choices.On);
+        settings_.SetText(kMidiSourceKey, choices.Source);
+        settings_.SetInt(kMidiChannelKey, choices.Channel);
+    });
+    connect(w_.Midi, &MidiControls::keysReleased, this, [this] { ShowSounding(); });
+    std::vector<QWidget*> clicked = w_.Midi->Controls();
+    clicked.push_back(w_.ConnectJack);
+    KeepKeyboardFocus(clicked);
+    SetWindowTabOrder(*window());
+}
+
 void ListenPanel::KeepKeyboardFocus()
 {
     std::vector<QWidget*> clicked = {w_.Hold,       w_.AllOff,  w_.HearA,  w_.HearB,  w_.PlayRun,
                                      w_.HearSet,    w_.CompareSet, w_.Presets, w_.Volume, w_.Output,
                                      w_.DrawbarLaw, w_.Hide,    w_.Help};
     clicked.push_back(w_.Drawbars);
+    KeepKeyboardFocus(clicked);
+}
+
+void ListenPanel::KeepKeyboardFocus(const std::vector<QWidget*>& clicked)
+{
     for (QWidget* widget : clicked) {
         // Reached by Tab, never by a click.
         widget->setFocusPolicy(Qt::TabFocus);
@@ -285,6 +354,18 @@ void ListenPanel::showEvent(QShowEvent* event)
     Build();
     Start();
     ShowOutputChoices();
+}
+
+// The devices' controls are made and the MIDI input opens once the first
+// frame with the panel is painted, from the event loop: a start-up never
+// waits for them.
+void ListenPanel::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (painted_ || !built_)
+        return;
+    painted_ = true;
+    QTimer::singleShot(0, this, [this] { OpenMidi(); });
 }
 
 // Nothing of the panel costs anything before it is first shown.
@@ -360,13 +441,16 @@ void ListenPanel::ShowRegistration()
 
 void ListenPanel::ShowSounding()
 {
-    uint64_t keys = 0;
+    uint64_t keys = session_.Sound().RealtimeKeys().Bits();
     for (int key = 0; key < kKeyCount; ++key) {
         if (session_.KeyHeld(key))
             keys |= uint64_t{1} << key;
     }
     const int runKey = session_.RunKey();
-    const bool running = session_.RunPlaying() && output_.IsOpen();
+    const bool outputWanted = outputState_ == AudioOutput::State::Opening ||
+                              outputState_ == AudioOutput::State::Playing ||
+                              outputState_ == AudioOutput::State::Paused;
+    const bool running = session_.RunPlaying() && outputWanted;
     if (running && runKey >= 0)
         keys |= uint64_t{1} << runKey;
     w_.Keyboard->SetSounding(keys);
@@ -379,8 +463,8 @@ void ListenPanel::ShowSounding()
 
 void ListenPanel::KeyDown(int key)
 {
-    EnsureSounding();
     session_.PressKey(key);
+    StartOutput();
     ShowSounding();
 }
 
@@ -394,43 +478,79 @@ void ListenPanel::AllOff()
 {
     w_.Keyboard->ReleaseAll();
     session_.ReleaseAllKeys();
+    session_.Sound().RealtimeKeys().ReleaseAll();
     session_.StopRun();
     ShowSounding();
 }
 
 void ListenPanel::PlayRun(bool play)
 {
-    if (play && EnsureSounding())
+    if (play && StartOutput())
         session_.StartRun(w_.NoteLength->value());
     else
         session_.StopRun();
     ShowSounding();
 }
 
-bool ListenPanel::EnsureSounding()
+bool ListenPanel::StartOutput()
 {
-    if (output_.IsOpen())
-        return true;
-    if (outputFailed_ && std::chrono::steady_clock::now() - failedAt_ < kRetryAfter)
+    using State = AudioOutput::State;
+    if ((outputState_ == State::Closed || outputState_ == State::Lost) && outputFailed_ &&
+        std::chrono::steady_clock::now() - failedAt_ < kRetryAfter)
         return false;
-    OpenOutput();
-    return output_.IsOpen();
+    WatchOutput();
+    output_.Start(outputChoice_);
+    outputState_ = outputState_ == State::Closed || outputState_ == State::Lost ? State::Opening : State::Playing;
+    if (!poll_.isActive())
+        poll_.start();
+    return true;
 }
 
-void ListenPanel::OpenOutput()
+// The output's thread tells the panel through a descriptor, watched from
+// the first use on.
+void ListenPanel::WatchOutput()
 {
-    const bool opened = output_.Open(outputChoice_);
-    outputFailed_ = !opened;
-    if (!opened) {
+    if (outputReady_)
+        return;
+    outputReady_ = std::make_unique<QSocketNotifier>(output_.ReadyFd(), QSocketNotifier::Read);
+    connect(outputReady_.get(), &QSocketNotifier::activated, this, [this] { TakeOutputStatus(); });
+}
+
+void ListenPanel::TakeOutputStatus()
+{
+    using State = AudioOutput::State;
+    const AudioOutput::Status status = output_.TakeStatus();
+    if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model()))
+        model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || status.JackServerRuns);
+    // A Start asked since this status was published is still on its way.
+    if (outputState_ == State::Opening && status.Now == State::Closed && status.Problem.empty())
+        return;
+    outputState_ = status.Now;
+    switch (status.Now) {
+    case State::Playing:
+    case State::Paused:
+        outputFailed_ = false;
+        w_.AudioStatus->setText(OutputText(status));
+        // A MIDI input that found no system finds JACK's now.
+        if (status.Name == "JACK" && w_.Midi != nullptr)
+            w_.Midi->Open(session_.Sound().RealtimeKeys());
+        break;
+    case State::Lost:
+    case State::Closed:
+        if (status.Problem.empty())
+            break;
+        // Nothing plays: a run cannot go on, and its button comes up.
+        session_.StopRun();
+        outputFailed_ = true;
         failedAt_ = std::chrono::steady_clock::now();
         w_.AudioStatus->setText(ToQt(kNoOutput));
-        return;
+        SetHint(w_.AudioStatus, status.Problem.c_str());
+        poll_.stop();
+        break;
+    case State::Opening:
+        break;
     }
-    QString status = QStringLiteral("%1, %2 frames").arg(ToQt(output_.OutputName())).arg(output_.BufferFrames());
-    if (outputChoice_ == AudioOutputChoice::Jack && output_.OutputName() != "JACK")
-        status = QStringLiteral("No JACK: ") + status;
-    w_.AudioStatus->setText(status);
-    poll_.start();
+    ShowSounding();
 }
 
 void ListenPanel::ShowOutputChoices()
@@ -444,12 +564,13 @@ void ListenPanel::ShowOutputChoices()
 }
 
 // JACK is offered while its server runs (or while it is the choice). Asked
-// when the user opens the selector: looking for a server loads the audio
-// libraries, which nothing else does before the first sound.
+// when the user opens the selector, and answered a moment later, as the
+// list shows: looking for a server loads the audio libraries, which
+// nothing else does before the first sound.
 void ListenPanel::OfferJackWhileItRuns()
 {
-    if (auto* model = qobject_cast<QStandardItemModel*>(w_.Output->model()))
-        model->item(1)->setEnabled(outputChoice_ == AudioOutputChoice::Jack || output_.JackServerRuns());
+    WatchOutput();
+    output_.CheckJackServer();
 }
 
 void ListenPanel::ChooseOutput(int index)
@@ -459,20 +580,14 @@ void ListenPanel::ChooseOutput(int index)
         return;
     outputChoice_ = choice;
     settings_.SetText(kOutputKey, choice == AudioOutputChoice::Jack ? kJackValue : kDefaultValue);
-    if (output_.IsOpen() || outputFailed_)
-        OpenOutput();
+    if (outputState_ != AudioOutput::State::Closed || outputFailed_) {
+        outputFailed_ = false;
+        StartOutput();
+    }
 }
 
 void ListenPanel::Poll()
 {
-    if (output_.CheckLost()) {
-        // A run cannot go on without the output: it stops, and its button
-        // comes up.
-        session_.StopRun();
-        outputFailed_ = true;
-        failedAt_ = std::chrono::steady_clock::now();
-        w_.AudioStatus->setText(ToQt(kNoOutput));
-    }
     // The limiter acted: what is heard is softer than the taper.
     const uint64_t limited = session_.Sound().LimiterActions();
     if (limited != limiterActionsSeen_) {
@@ -480,8 +595,71 @@ void ListenPanel::Poll()
         w_.ClipLight->Flash();
     }
     ShowSounding();
-    if (!output_.IsOpen())
+    // Silent for a while, the output pauses, and the panel stops looking
+    // until the next sound.
+    const LiveSound& sound = session_.Sound();
+    if (outputState_ == AudioOutput::State::Playing && sound.Silent() && !session_.RunPlaying() &&
+        sound.SilentFrames() >= kPauseAfterSilence.count() * sound.SampleRate()) {
+        output_.Pause();
+        outputState_ = AudioOutput::State::Paused;
         poll_.stop();
+    }
+}
+
+// ---- MIDI -------------------------------------------------------------------------------
+
+// A value out of range or not understood in the settings is the default:
+// MIDI on, no source, every channel.
+void ListenPanel::OpenMidi()
+{
+    BindDevices();
+    MidiControls::Choices kept;
+    kept.On = settings_.BoolOr(kMidiKey, true);
+    kept.Source = settings_.TextOr(kMidiSourceKey, "");
+    kept.Channel = settings_.IntOr(kMidiChannelKey, 0, 0, 16);
+    w_.Midi->SetChoices(kept);
+    w_.Midi->Open(session_.Sound().RealtimeKeys());
+}
+
+// The keys have sounded already; the panel shows them, and follows the
+// controllers as the user's own moves of the drawbars and the volume.
+void ListenPanel::FollowMidi(const MidiCommand* commands, size_t count)
+{
+    using Kind = MidiCommand::Kind;
+    bool keyDown = false;
+    bool registration = false;
+    int volume = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const MidiCommand& command = commands[i];
+        switch (command.What) {
+        case Kind::KeyDown:
+            keyDown = true;
+            break;
+        case Kind::Drawbar:
+            session_.SetDrawbar(command.Index, command.Value);
+            registration = true;
+            break;
+        case Kind::Volume:
+            volume = command.Value;
+            break;
+        case Kind::AllOff:
+            AllOff();
+            break;
+        case Kind::KeyUp:
+        case Kind::NoteOutside:
+        case Kind::None:
+            break;
+        }
+    }
+    if (keyDown && session_.Sound().RealtimeKeys().Bits() != 0)
+        StartOutput();
+    if (registration) {
+        ShowRegistration();
+        ShowEvenness();
+    }
+    if (volume >= 0)
+        w_.Volume->setValue(VolumePositionOf(volume, *w_.Volume));
+    ShowSounding();
 }
 
 }  // namespace zr7

@@ -4,11 +4,15 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "audio/AudioOutput.h"
+#include "audio/MidiMessages.h"
 #include "core/Signal.h"
 #include "sound/ListenSession.h"
 #include "ui/ListenPanelLayout.h"
+
+class QSocketNotifier;
 
 namespace zr7 {
 
@@ -29,10 +33,17 @@ void KeepListenPanelShown(FeatureSettings& settings, bool shown);
 // once the typing pauses or the editor closes, never each keystroke's
 // partial value. Keys held by the mouse, the computer keyboard or Hold keep
 // sounding whatever the user does in the window meanwhile.
-// The audio output is opened the first time the panel sounds, never before;
-// without one the panel says so on its status line and works on silently.
-// Its controls are made when it is first shown, so that a window that
-// starts with it hidden costs no more than one without it.
+// The audio output is opened the first time the panel sounds, never before,
+// on the output's own thread: the window never waits for it, and a key
+// pressed meanwhile sounds once it plays. Without one the panel says so on
+// its status line and works on silently. When nothing has sounded for
+// kPauseAfterSilence and no run plays, the panel stops looking and the
+// output pauses; the next key starts it again. The devices' controls (the
+// JACK ports' connection, the MIDI input's line) are made and the MIDI
+// input opens just after the panel's first frame, from the event loop; its
+// keys sound like the strip's and show on it, its controllers move the
+// drawbars and the volume. The panel's controls are made when it is first shown, so that a
+// window that starts with it hidden costs no more than one without it.
 class ListenPanel : public QWidget {
     Q_OBJECT
 
@@ -41,6 +52,8 @@ public:
     static constexpr int kPollMilliseconds = 25;
     // A failed output is tried again at a key or run no sooner than this.
     static constexpr std::chrono::milliseconds kRetryAfter{2000};
+    // The output pauses after this long in silence.
+    static constexpr std::chrono::seconds kPauseAfterSilence{3};
     // A level being typed is heard after this long without a keystroke.
     static constexpr int kTypingPauseMilliseconds = 300;
 
@@ -65,6 +78,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,9 +87,11 @@ private:
     void BindRegistration();
     void BindSets();
     void BindPlayback();
+    void BindDevices();
     // A click on one of the panel's buttons, drawbars or selectors leaves
     // the keyboard focus on the keyboard, so that it keeps playing.
     void KeepKeyboardFocus();
+    void KeepKeyboardFocus(const std::vector<QWidget*>& clicked);
 
     void Start();
     void AfterWindowAction();
@@ -92,12 +108,16 @@ private:
     void KeyUp(int key);
     void AllOff();
     void PlayRun(bool play);
-    // Opens the output the first time the panel sounds (and again after it
-    // was lost, at most every kRetryAfter); false while there is none.
-    bool EnsureSounding();
-    void OpenOutput();
+    // Asks for the output to play: opens it the first time the panel sounds
+    // (and again after it was lost or none opened, at most every
+    // kRetryAfter), resumes it after a pause. False while there is none.
+    bool StartOutput();
+    void WatchOutput();
+    void TakeOutputStatus();
     void ChooseOutput(int index);
     void Poll();
+    void OpenMidi();
+    void FollowMidi(const MidiCommand* commands, size_t count);
 
     DesignerForm& form_;
     std::function<void(QWidget&)> bindActions_;
@@ -112,9 +132,14 @@ private:
     std::vector<Connection> windowFollowers_;
     AudioOutputChoice outputChoice_ = AudioOutputChoice::Default;
     bool outputChoiceRead_ = false;
+    // As the output last said, or asked since: Opening after a Start.
+    AudioOutput::State outputState_ = AudioOutput::State::Closed;
     bool outputFailed_ = false;
     uint64_t limiterActionsSeen_ = 0;
     std::chrono::steady_clock::time_point failedAt_{};
+    bool painted_ = false;
+    // Made at the first Start; goes before the output it watches.
+    std::unique_ptr<QSocketNotifier> outputReady_;
 };
 
 }  // namespace zr7

@@ -1,6 +1,7 @@
 #include "ui/ListenPanelLayout.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QIcon>
@@ -20,6 +21,7 @@
 #include "ui/KeyboardStrip.h"
 #include "ui/LevelLight.h"
 #include "ui/MeasureControls.h"
+#include "ui/MidiControls.h"
 #include "ui/QtText.h"
 #include "ui/SelectorBox.h"
 #include "ui/UiFonts.h"
@@ -211,6 +213,19 @@ ListenWidgets BuildListenPanelLayout(QWidget& panel)
 
     w.AudioStatus = AddLabel(&panel, "LabelAudioStatus", 8, 682, 480, QString());
     return w;
+}
+
+void AddListenDeviceControls(ListenWidgets& w)
+{
+    QWidget& panel = *w.Panel;
+    w.ConnectJack = Place(new QCheckBox(QStringLiteral("Auto-connect"), &panel), "CheckBoxConnectJack", 388, 237, 100,
+                          17, "JACK: out_left and out_right connected to the first two playback ports; off, they are "
+                              "left to a patchbay");
+    w.ConnectJack->setChecked(true);
+    w.Midi = Place(new MidiControls(&panel), "MidiControls", 8, 650, MidiControls::kWidth, MidiControls::kHeight,
+                   nullptr);
+    w.ConnectJack->show();
+    w.Midi->show();
 }
 
 }  // namespace zr7

@@ -2,6 +2,7 @@
 
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -17,6 +18,7 @@ class EvennessCurve;
 class KeyboardStrip;
 class LevelLight;
 class MeasureControls;
+class MidiControls;
 
 // The listening panel's size: beside the window's 801 x 700, the two fit a
 // 1366 x 768 screen with the window's frame.
@@ -51,10 +53,12 @@ struct ListenWidgets {
     LevelLight* ClipLight = nullptr;
     QComboBox* Output = nullptr;
     QComboBox* DrawbarLaw = nullptr;
+    QCheckBox* ConnectJack = nullptr;
     QLabel* AudioStatus = nullptr;
     QPushButton* ExportSetBfree = nullptr;
     QLabel* ExportNote = nullptr;
     MeasureControls* Measure = nullptr;
+    MidiControls* Midi = nullptr;
 };
 
 // The registration presets, as the preset selector lists them.
@@ -73,5 +77,11 @@ void NameListenPanel(QWidget& panel);
 // registration, volume and output beside them, the evenness curve, the
 // export for setBfree, and the output's status line at the bottom.
 ListenWidgets BuildListenPanelLayout(QWidget& panel);
+
+// Places the controls of the audio and MIDI devices, shown: the JACK ports'
+// Auto-connect beside the output, and the MIDI input's line above the
+// status line. The panel makes them just after its first frame, with the
+// MIDI input, so that a start-up pays for neither.
+void AddListenDeviceControls(ListenWidgets& w);
 
 }  // namespace zr7

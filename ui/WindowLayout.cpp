@@ -338,8 +338,9 @@ void SetWindowTabOrder(QWidget& window)
         // the listening panel
         "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
         "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
-        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ComboBoxDrawbarLaw", "ButtonExportSetBfree",
-        "ButtonMeasureRecording", "ButtonCancelMeasure", "ButtonTakeIntoSet"};
+        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "CheckBoxConnectJack",
+        "ComboBoxDrawbarLaw", "ButtonExportSetBfree", "ButtonMeasureRecording", "ButtonCancelMeasure",
+        "ButtonTakeIntoSet", "CheckBoxMidi", "ComboBoxMidiSource", "ComboBoxMidiChannel"};
     // Controls of a page not built yet are left out; the order is set again
     // when they come. The window's widgets are looked through once, not
     // once for each name.

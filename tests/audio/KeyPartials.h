@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/Recordings.h"
+#include "calc/TaperTableView.h"
 #include "core/DesignerState.h"
 #include "sound/ListenSession.h"
+#include "sound/Registration.h"
 #include "sound/SoundTestSupport.h"
 #include "sound/VoiceTable.h"
 
@@ -57,6 +59,28 @@ inline std::vector<float> CoreRender(const DesignerState& state, const Registrat
     for (size_t done = 0; done < samples.size(); done += 256)
         session.Sound().Render(samples.data() + done, static_cast<int>(std::min<size_t>(256, samples.size() - done)));
     return {samples.begin() + static_cast<long>(skip), samples.end()};
+}
+
+// The keys recorded again after the 8' drawbar was pushed in, against
+// their partials before (registration 888000000, in the set played): each
+// 8' partial gone, below -80 dB of what it was; every other as it was,
+// within 0.5 dB.
+inline void ExpectEightFootGone(const std::vector<float>& pushedIn, const std::map<int, double>& before,
+                                const VoiceTable& voicesBefore, const DesignerState& state, int set,
+                                const std::vector<int>& keys, int rate = kDefaultSampleRate)
+{
+    const std::map<int, double> without = Partials(pushedIn, voicesBefore, keys, rate);
+    VoiceTable eightFoot;
+    BuildVoiceTable(TaperTableView(state.TaperTable), set, *RegistrationFromText("008000000"), Tuning::Gear,
+                    eightFoot);
+    const std::map<int, double> eightFootTgs = Partials(pushedIn, eightFoot, keys, rate);
+    for (const auto& [tg, amplitude] : without) {
+        SCOPED_TRACE("TG " + std::to_string(tg));
+        if (eightFootTgs.count(tg) > 0)
+            EXPECT_LT(Decibels(amplitude / before.at(tg)), -80) << "an 8' partial";
+        else
+            EXPECT_NEAR(Decibels(amplitude / before.at(tg)), 0, 0.5);
+    }
 }
 
 }  // namespace zr7::testing

@@ -142,18 +142,7 @@ TEST_F(MidiOnJack, PlaysTheTaperFromAKeyboard)
     keyboard.WaitCycles(4);
     std::vector<std::vector<float>> pushedIn = keyboard.Record(3 * kHalfSecondFrames);
     ASSERT_EQ(pushedIn.size(), 2u);
-    const std::map<int, double> without = Partials(pushedIn[0], allOut, chord);
-    VoiceTable eightFoot;
-    BuildVoiceTable(TaperTableView(state.TaperTable), session.PlayedSet(), *RegistrationFromText("008000000"),
-                    Tuning::Gear, eightFoot);
-    const std::map<int, double> eightFootTgs = Partials(pushedIn[0], eightFoot, chord);
-    for (const auto& [tg, amplitude] : without) {
-        SCOPED_TRACE("TG " + std::to_string(tg));
-        if (eightFootTgs.count(tg) > 0)
-            EXPECT_LT(Decibels(amplitude / played.at(tg)), -80) << "an 8' partial";
-        else
-            EXPECT_NEAR(Decibels(amplitude / played.at(tg)), 0, 0.5);
-    }
+    ExpectEightFootGone(pushedIn[0], played, allOut, state, session.PlayedSet(), chord);
 
     ASSERT_NE(keyboard.Send({{0x80, 60, 0}, {0x90, 64, 0}}), 0u);
     ASSERT_TRUE(WaitFor([&] { return keys.Bits() == 0; }));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -22,11 +23,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "audio/JackTestClient.h"
+#include "audio/KeyPartials.h"
 #include "audio/Recordings.h"
 #include "audio/SoundServers.h"
 #include "calc/NumberText.h"
@@ -34,10 +38,12 @@
 #include "calc/TaperTableView.h"
 #include "application/FeatureSettings.h"
 #include "files/FileWriter.h"
+#include "sound/Registration.h"
 #include "graph/GraphCoordinates.h"
 #include "sound/KeyRun.h"
 #include "sound/LiveSound.h"
 #include "sound/Loudness.h"
+#include "sound/ToneGenerators.h"
 #include "sound/SoundTestSupport.h"
 #include "ui/DesignerFormTestSupport.h"
 #include "ui/DrawbarBank.h"
@@ -48,6 +54,7 @@
 #include "ui/KeyboardStrip.h"
 #include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/MidiControls.h"
 
 namespace zr7::testing {
 namespace {
@@ -60,11 +67,22 @@ void KeepSettingsPrivate()
     ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
 }
 
+// Values of the window's feature settings, as a test keeps them before the
+// window starts.
+using KeptSettings = std::vector<std::pair<std::string, std::string>>;
+
 class ListenPanelTest : public SampleFolderTest {
 protected:
-    ListenPanelTest()
+    // The window starts from the settings the test gives, and none an
+    // earlier test kept.
+    explicit ListenPanelTest(const KeptSettings& kept = {})
     {
         KeepSettingsPrivate();
+        std::filesystem::remove(FeatureSettings::DefaultPath());
+        FeatureSettings settings;
+        for (const auto& [key, value] : kept)
+            settings.SetText(key, value);
+        EXPECT_EQ(settings.Save(), std::nullopt);
         SetDecimalSeparator(".");
         window_ = std::make_unique<MainWindow>(form_);
         form_.FormCreate();
@@ -121,6 +139,31 @@ protected:
         QTest::mouseRelease(Keyboard(), Qt::LeftButton, Qt::NoModifier, Keyboard()->KeyCentre(key));
     }
     QString Status() const { return Child<QLabel>("LabelAudioStatus")->text(); }
+    // The MIDI input's controls, which the panel makes just after its first
+    // frame.
+    MidiControls* Midi() const
+    {
+        MidiControls* midi = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            QTest::qWait(5);
+            midi = window_->findChild<MidiControls*>(QStringLiteral("MidiControls"));
+            return midi != nullptr;
+        }));
+        return midi;
+    }
+    // The output opens on a thread of its own: the status line shows what
+    // it opened a moment after the key, while the window goes on.
+    bool StatusBecomes(const std::function<bool(const QString&)>& shown) const
+    {
+        return WaitFor([&] {
+            QTest::qWait(5);
+            return shown(Status());
+        });
+    }
+    bool StatusBecomes(const QString& text) const
+    {
+        return StatusBecomes([&](const QString& shown) { return shown == text; });
+    }
 
     // The sample generator file with TG 13's "1955" level replaced.
     std::string CustomLevels(const std::string& level13) const
@@ -144,6 +187,9 @@ protected:
         BuildVoiceTable(TaperTableView(state_.TaperTable), set, Session().GetRegistration(), Tuning::Gear, voices);
         return voices;
     }
+
+    // What the window keeps in its feature settings.
+    std::string Kept(const char* key) const { return window_->Settings().TextOr(key, ""); }
 
     std::unique_ptr<MainWindow> window_;
     ListenPanel* page_ = nullptr;
@@ -180,12 +226,13 @@ TEST_F(ListenPanelTest, SitsBesideTheWindowAndWaitsForASound)
     EXPECT_TRUE(page_->isVisible());
     EXPECT_TRUE(Session().Started());
     EXPECT_FALSE(page_->Output().IsOpen());
-    // Nothing of the audio side is loaded before the first sound.
+    // Nothing of the audio side is loaded before the first sound (JACK's
+    // library is the test program's own, for its clients).
     std::ifstream maps("/proc/self/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     EXPECT_EQ(mapped.find("zr7-audio"), std::string::npos);
+    EXPECT_EQ(mapped.find("librtaudio"), std::string::npos);
     EXPECT_EQ(mapped.find("libpulse"), std::string::npos);
-    EXPECT_EQ(mapped.find("libjack"), std::string::npos);
     const auto* curve = Child<EvennessCurve>("ListenCurve");
     EXPECT_EQ(curve->CurveA(), LoudnessCurve(Session().PlayedVoices(), Weighting::A));
     EXPECT_TRUE(std::isfinite(curve->CurveB()[30]));
@@ -600,7 +647,7 @@ TEST_F(ListenPanelTest, WithoutASoundServerSaysSoAndWorksOn)
     EXPECT_EQ(Status(), "");
 
     PressKeyWithMouse(30);
-    EXPECT_EQ(Status(), "No audio output device");
+    EXPECT_TRUE(StatusBecomes("No audio output device")) << Status().toStdString();
     EXPECT_EQ(Keyboard()->Sounding(), uint64_t{1} << 30);
     ReleaseMouse(30);
     Child<QPushButton>("ButtonPlayRun")->click();
@@ -620,7 +667,8 @@ TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
     ASSERT_TRUE(pulse.Ready()) << pulse.Log();
     MonitorRecording recording(pulse);  // keeps the null sink's clock going
     PressKeyWithMouse(30);
-    EXPECT_TRUE(Status().startsWith("PulseAudio, 256 frames")) << Status().toStdString();
+    EXPECT_TRUE(StatusBecomes([](const QString& shown) { return shown.startsWith("PulseAudio, 256 frames"); }))
+        << Status().toStdString();
     auto* playRun = Child<QPushButton>("ButtonPlayRun");
     playRun->click();
     EXPECT_TRUE(playRun->isChecked());
@@ -631,6 +679,42 @@ TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
     }));
     EXPECT_FALSE(playRun->isChecked());
     EXPECT_FALSE(Session().RunPlaying() && page_->Output().IsOpen());
+    ReleaseMouse(30);
+    EXPECT_TRUE(errors_.empty());
+}
+
+// Silent for a few seconds, the output pauses: its audio thread renders no
+// more blocks; the next key plays again.
+TEST_F(ListenPanelTest, PausesTheOutputInSilenceAndPlaysAtTheNextKey)
+{
+    PulseServer pulse;
+    ASSERT_TRUE(pulse.Ready()) << pulse.Log();
+    MonitorRecording recording(pulse);  // keeps the null sink's clock going
+    ASSERT_TRUE(recording.Ready());
+    const AudioOutput& output = page_->Output();
+    PressKeyWithMouse(30);
+    ASSERT_TRUE(StatusBecomes("PulseAudio, 256 frames")) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] {
+        QTest::qWait(5);
+        return output.Blocks() > 20;
+    })) << "the stream does not play";
+    ReleaseMouse(30);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const uint64_t blocks = output.Blocks();
+            QTest::qWait(500);
+            return output.Blocks() == blocks;
+        },
+        std::chrono::seconds(30)))
+        << "still playing after " << output.Blocks() << " blocks";
+
+    PressKeyWithMouse(30);
+    const uint64_t paused = output.Blocks();
+    EXPECT_TRUE(WaitFor([&] {
+        QTest::qWait(5);
+        return output.Blocks() > paused + 10;
+    }));
+    EXPECT_EQ(Status(), "PulseAudio, 256 frames");
     ReleaseMouse(30);
     EXPECT_TRUE(errors_.empty());
 }
@@ -733,7 +817,7 @@ TEST_F(ListenRecordingTest, AHeldChordSoundsAsTheCoreRendersIt)
     const std::vector<int> keys = {12, 19, 28};
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
         QTest::keyPress(Keyboard(), key);
-    EXPECT_EQ(Status(), "PulseAudio, 256 frames");
+    EXPECT_TRUE(StatusBecomes("PulseAudio, 256 frames")) << Status().toStdString();
     PlayFrames(kDefaultSampleRate * 3 / 2);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_B, Qt::Key_E})
         QTest::keyRelease(Keyboard(), key);
@@ -921,6 +1005,354 @@ TEST_F(ListenRecordingTest, AChordHeldWhileADragMovesOnlyTheDraggedPartial)
     }
     ExpectSamePartials(recorded, *late, RenderChord(after, keys, kSettle + 2 * kWindow), kSettle, kWindow, after,
                        keys);
+}
+
+// ---- Settings ------------------------------------------------------------------------
+
+struct DeviceSettingsCase {
+    const char* Name;
+    KeptSettings Kept;
+    bool Midi;
+    int Channel;
+    const char* Source;
+    bool ConnectJack;
+};
+
+class ListenDeviceSettingsTest : public ListenPanelTest, public ::testing::WithParamInterface<DeviceSettingsCase> {
+protected:
+    ListenDeviceSettingsTest() : ListenPanelTest(GetParam().Kept) {}
+};
+
+// The MIDI input's choices and the JACK ports' connection come back from
+// the panel's settings, a value that is broken falling back to its default
+// without a word; what the user changes is kept.
+TEST_P(ListenDeviceSettingsTest, ShowTheKeptChoicesOrTheDefaults)
+{
+    const DeviceSettingsCase& c = GetParam();
+    // The MIDI input follows its settings once the first frame is painted.
+    const MidiControls* controls = Midi();
+    ASSERT_NE(controls, nullptr);
+    auto* midi = Child<QCheckBox>("CheckBoxMidi");
+    auto* sources = Child<QComboBox>("ComboBoxMidiSource");
+    auto* channels = Child<QComboBox>("ComboBoxMidiChannel");
+    ASSERT_TRUE(WaitFor([&] {
+        QTest::qWait(5);
+        return controls->GetChoices().On == c.Midi && sources->currentText() == c.Source &&
+               (!c.Midi || !controls->LineText().isEmpty());
+    })) << sources->currentText().toStdString();
+    EXPECT_EQ(midi->isChecked(), c.Midi);
+    EXPECT_EQ(channels->currentIndex(), c.Channel);
+    EXPECT_EQ(Child<QCheckBox>("CheckBoxConnectJack")->isChecked(), c.ConnectJack);
+    EXPECT_TRUE(errors_.empty());
+
+    midi->click();
+    EXPECT_EQ(Kept("midi"), c.Midi ? "false" : "true");
+    channels->setCurrentIndex(3);
+    emit channels->activated(3);
+    EXPECT_EQ(Kept("midi-channel"), "3");
+    channels->setCurrentIndex(0);
+    emit channels->activated(0);
+    EXPECT_EQ(Kept("midi-channel"), "0");
+    Child<QCheckBox>("CheckBoxConnectJack")->click();
+    EXPECT_EQ(Kept("jack-connect"), c.ConnectJack ? "false" : "true");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, ListenDeviceSettingsTest,
+    ::testing::Values(DeviceSettingsCase{"kept",
+                                   {{"midi", "false"},
+                                    {"midi-source", "zr7-keyboard:midi_out"},
+                                    {"midi-channel", "5"},
+                                    {"jack-connect", "false"}},
+                                   false,
+                                   5,
+                                   "zr7-keyboard:midi_out",
+                                   false},
+                      DeviceSettingsCase{"broken",
+                                   {{"midi", "sometimes"}, {"midi-channel", "99"}, {"jack-connect", "maybe"}},
+                                   true,
+                                   0,
+                                   "No source",
+                                   true}),
+    [](const ::testing::TestParamInfo<DeviceSettingsCase>& param) { return std::string(param.param.Name); });
+
+// ---- Played from MIDI, through JACK -------------------------------------------------
+
+constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
+constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
+constexpr const char* kMidiPort = "zr7-tapering-designer-midi:midi_in";
+constexpr int kC4 = 24;
+constexpr int kE4 = 28;
+constexpr uint64_t kChord = (uint64_t{1} << kC4) | (uint64_t{1} << kE4);
+constexpr int k8FootDrawbar = 2;
+
+// What a window test needs before its window starts: the environment its
+// audio and MIDI find their servers by.
+struct JackServerFirst {
+    explicit JackServerFirst(int rate) : jack(rate) {}
+    JackServer jack;
+};
+
+// The window with a JACK server of the test's own (at a rate given),
+// started before it, so that the panel's MIDI input opens on it after the
+// first frame, and JACK chosen as the output. A keyboard, a JACK client of
+// the test's with a MIDI output and two audio inputs, plays and records.
+class ListenOnJackTest : protected JackServerFirst, public ListenPanelTest {
+protected:
+    explicit ListenOnJackTest(int rate = 48000, KeptSettings kept = {})
+        : JackServerFirst(rate), ListenPanelTest(WithJackChosen(std::move(kept)))
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(jack.Ready()) << jack.Log();
+        ListenPanelTest::SetUp();
+        ASSERT_TRUE(keyboard_.Active());
+        ASSERT_TRUE(MidiLineBecomes("JACK")) << MidiLine().toStdString();
+    }
+
+    static KeptSettings WithJackChosen(KeptSettings kept)
+    {
+        kept.emplace_back("output", "jack");
+        return kept;
+    }
+
+    QString MidiLine() const
+    {
+        const MidiControls* midi = Midi();
+        return midi != nullptr ? midi->LineText() : QString();
+    }
+    bool MidiLineBecomes(const QString& text) const
+    {
+        return WaitFor([&] {
+            QTest::qWait(5);
+            return MidiLine() == text;
+        });
+    }
+    template <typename Condition>
+    static bool Within(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(10))
+    {
+        return WaitFor(
+            [&] {
+                QTest::qWait(5);
+                return condition();
+            },
+            timeout);
+    }
+
+    // The user opens the list of MIDI sources, which is read again as it
+    // opens, and picks one; the input connects it.
+    void ChooseMidiSource(const std::string& source) const
+    {
+        auto* list = Child<QComboBox>("ComboBoxMidiSource");
+        const QString name = QString::fromStdString(source);
+        // A program's port appears a moment after the program starts.
+        ASSERT_TRUE(Within([&] {
+            QTest::mousePress(list, Qt::LeftButton);
+            QTest::qWait(20);
+            list->hidePopup();
+            return list->findText(name) >= 0;
+        })) << source;
+        const int index = list->findText(name);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        ASSERT_TRUE(Within([&] {
+            const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+            return std::find(connected.begin(), connected.end(), source) != connected.end();
+        }));
+        EXPECT_EQ(Kept("midi-source"), source);
+    }
+
+    JackTestClient keyboard_{"zr7-keyboard", 2};
+};
+
+class ListenOnJackAt44kHzTest : public ListenOnJackTest {
+protected:
+    ListenOnJackAt44kHzTest() : ListenOnJackTest(44100) {}
+};
+
+// A keyboard plays the window's MIDI port on a server at 44.1 kHz: C4 and
+// E4 held show on the strip and sound on both ports with the TG partials
+// that the core renders for them at that rate, at the gear frequencies; CC
+// 72 = 127 pushes the 8' drawbar in, on the drawbar bank too, and takes its
+// partials away; the note offs leave silence; then a burst of messages that
+// play nothing (sysex, clock, active sensing, stray data bytes, note offs
+// without note ons, notes outside the manual) holds no key, and the MIDI
+// line counts the notes outside. The channel chosen, Escape and the volume
+// controller follow.
+TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
+{
+    constexpr int kRate = 44100;
+    constexpr size_t kPastAttack = kRate / 20;
+    constexpr size_t kHalf = kRate / 2;
+    ChooseMidiSource(keyboard_.MidiOut());
+    ASSERT_NE(keyboard_.Send({{0x90, 60, 100}, {0x90, 64, 90}}), 0u);
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == kChord; })) << Keyboard()->Sounding();
+    ASSERT_TRUE(StatusBecomes("JACK, 44100 Hz, 256 frames")) << Status().toStdString();
+    ASSERT_TRUE(keyboard_.Connect(kLeftPort, keyboard_.AudioIn(0)));
+    ASSERT_TRUE(keyboard_.Connect(kRightPort, keyboard_.AudioIn(1)));
+
+    const std::vector<int> chord = {kC4, kE4};
+    std::vector<std::vector<float>> held = keyboard_.Record(kPastAttack + 3 * kHalf);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], held[1]) << "both ports carry the one mono signal";
+    held[0].erase(held[0].begin(), held[0].begin() + kPastAttack);
+    const VoiceTable allOut = Session().PlayedVoices();
+    const std::map<int, double> played = Partials(held[0], allOut, chord, kRate);
+    const std::map<int, double> rendered = Partials(
+        CoreRender(state_, Session().GetRegistration(), chord, kPastAttack, 2 * kHalf, kRate), allOut, chord, kRate);
+    ASSERT_EQ(played.size(), 6u) << "three drawbars out, two keys";
+    const std::optional<size_t> steady = GapFreeStretch(held[0], 0, held[0].size(), 2 * kHalf);
+    ASSERT_TRUE(steady);
+    for (const auto& [tg, amplitude] : played) {
+        SCOPED_TRACE("TG " + std::to_string(tg));
+        EXPECT_GT(amplitude, 1e-3);
+        EXPECT_NEAR(Decibels(amplitude / rendered.at(tg)), 0, 0.5);
+        const double gear = TgFrequency(tg, Tuning::Gear);
+        EXPECT_NEAR(MeasurePartial(held[0], *steady, kHalf, gear, kRate).Frequency, gear, 0.05);
+    }
+
+    ASSERT_NE(keyboard_.Send({{0xB0, 72, 127}}), 0u);
+    ASSERT_TRUE(Within([&] { return Child<DrawbarBank>("ListenDrawbars")->Positions()[k8FootDrawbar] == 0; }));
+    EXPECT_EQ(Child<QLineEdit>("EditRegistration")->text(), "880000000");
+    keyboard_.WaitCycles(4);
+    const std::vector<std::vector<float>> pushedIn = keyboard_.Record(3 * kHalf);
+    ASSERT_EQ(pushedIn.size(), 2u);
+    ExpectEightFootGone(pushedIn[0], played, allOut, state_, Session().PlayedSet(), chord, kRate);
+
+    ASSERT_NE(keyboard_.Send({{0x80, 60, 0}, {0x90, 64, 0}}), 0u);
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
+    keyboard_.WaitCycles(4);
+    const std::vector<std::vector<float>> after = keyboard_.Record(kRate / 5);
+    ASSERT_EQ(after.size(), 2u);
+    const float loudest = std::abs(*std::max_element(after[0].begin(), after[0].end(),
+                                                     [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    EXPECT_LT(loudest, 1e-6f) << "silence after the note offs (below -120 dB)";
+
+    ASSERT_NE(keyboard_.Send({{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                              {60, 100},
+                              {0x80, 61, 0},
+                              {0x90, 30, 100},
+                              {0xF8},
+                              {0x90, 62, 0},
+                              {0xFE},
+                              {0x90, 100, 100},
+                              {0x80, 100, 0},
+                              {0xF0, 0x43, 0x10}}),
+              0u);
+    EXPECT_TRUE(MidiLineBecomes("2 notes outside C2\u2013C7")) << MidiLine().toStdString();
+    EXPECT_EQ(Keyboard()->Sounding(), 0u);
+    EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
+
+    // One channel chosen, the others are not heard; Escape on the strip
+    // lets go of the MIDI keys too; CC 7 moves the volume slider.
+    auto* channels = Child<QComboBox>("ComboBoxMidiChannel");
+    channels->setCurrentIndex(2);
+    emit channels->activated(2);
+    ASSERT_NE(keyboard_.Send({{0x90, 60, 100}, {0x91, 64, 100}}), 0u);
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
+    QTest::keyClick(Keyboard(), Qt::Key_Escape);
+    EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
+    EXPECT_EQ(Keyboard()->Sounding(), 0u);
+    ASSERT_NE(keyboard_.Send({{0xB1, 7, 0}}), 0u);
+    EXPECT_TRUE(Within([&] { return Child<QSlider>("SliderVolume")->value() == 0; }));
+    EXPECT_TRUE(errors_.empty());
+}
+
+class ListenOnJackUnconnectedTest : public ListenOnJackTest {
+protected:
+    ListenOnJackUnconnectedTest() : ListenOnJackTest(48000, {{"jack-connect", "false"}}) {}
+};
+
+// With "Auto-connect" off in the settings the output's ports are left to a
+// patchbay; turned on, they go to the first two playback ports, and off
+// again, they leave them; the choice is kept.
+TEST_F(ListenOnJackUnconnectedTest, ConnectsItsPortsToThePlaybackPortsOrLeavesThemToAPatchbay)
+{
+    using Ports = std::vector<std::vector<std::string>>;
+    const auto ports = [&] { return Ports{keyboard_.ConnectionsOf(kLeftPort), keyboard_.ConnectionsOf(kRightPort)}; };
+    auto* connect = Child<QCheckBox>("CheckBoxConnectJack");
+    EXPECT_FALSE(connect->isChecked());
+    PressKeyWithMouse(kC4);
+    ASSERT_TRUE(StatusBecomes("JACK, 256 frames")) << Status().toStdString();
+    ReleaseMouse(kC4);
+    keyboard_.WaitCycles(4);
+    EXPECT_EQ(ports(), (Ports{{}, {}}));
+
+    connect->click();
+    EXPECT_EQ(Kept("jack-connect"), "true");
+    EXPECT_TRUE(Within([&] { return ports() == Ports{{"system:playback_1"}, {"system:playback_2"}}; }));
+    connect->click();
+    EXPECT_EQ(Kept("jack-connect"), "false");
+    EXPECT_TRUE(Within([&] { return ports() == Ports{{}, {}}; }));
+}
+
+// A source's program killed while it holds two notes: the keys let go, the
+// strip shows none, and the MIDI line names the source that went away.
+TEST_F(ListenOnJackTest, ReleasesTheKeysOfAMidiSourceThatGoesAwayAndSaysSo)
+{
+    // jack_midiseq presses C4 and E4 3 s after its start, once in 20 s, and
+    // holds them for 15 s.
+    PrivateFolder folder("zr7-sequencer");
+    ChildProcess sequencer(
+        {"jack_midiseq", "zr7-sequencer", "960000", "144000", "60", "720000", "144000", "64", "720000"}, {},
+        folder / "sequencer.log");
+    ASSERT_TRUE(sequencer.Started());
+    ChooseMidiSource("zr7-sequencer:out");
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == kChord; }, std::chrono::seconds(30)))
+        << ReadFile(folder / "sequencer.log");
+
+    sequencer.Kill();
+    EXPECT_TRUE(Within([&] { return Session().Sound().RealtimeKeys().Bits() == 0 && Keyboard()->Sounding() == 0; }));
+    EXPECT_TRUE(MidiLineBecomes("zr7-sequencer:out went away")) << MidiLine().toStdString();
+}
+
+// What a window test needs before its window starts: JACK chosen, no JACK
+// server under the name the audio libraries look for, and a PulseAudio
+// server to fall back on.
+struct NoJackServerFirst {
+    ScopedEnvironment noJack{"JACK_DEFAULT_SERVER", "zr7-no-server-yet"};
+    PulseServer pulse;
+};
+
+class ListenWithoutJackTest : protected NoJackServerFirst, public ListenPanelTest {
+protected:
+    ListenWithoutJackTest() : ListenPanelTest({{"output", "jack"}}) {}
+};
+
+// JACK chosen without a server: the status line says why, then what plays
+// instead; once a server runs, the next key plays through JACK, and the
+// MIDI input, which found no system at the start, opens on it.
+TEST_F(ListenWithoutJackTest, SaysWhyJackIsNotUsedAndUsesItOnceItsServerRuns)
+{
+    ASSERT_TRUE(pulse.Ready()) << pulse.Log();
+    const MidiControls* midi = Midi();
+    ASSERT_NE(midi, nullptr);
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        EXPECT_TRUE(WaitFor([&] {
+            QTest::qWait(5);
+            return midi->LineText() == "No MIDI input: no JACK server runs that a client can join; no ALSA "
+                                       "sequencer (/dev/snd/seq is missing)";
+        })) << midi->LineText().toStdString();
+    }
+    PressKeyWithMouse(kC4);
+    EXPECT_TRUE(StatusBecomes("JACK: no JACK server runs that a client can join \u2014 PulseAudio, 256 frames"))
+        << Status().toStdString();
+    ReleaseMouse(kC4);
+
+    JackServer jack;
+    ASSERT_TRUE(jack.Ready()) << jack.Log();
+    // JACK is tried again at a key a moment after the last attempt.
+    QTest::qWait(static_cast<int>(AudioOutput::kJackRetryInterval.count()) + 100);
+    PressKeyWithMouse(kC4);
+    EXPECT_TRUE(StatusBecomes("JACK, 256 frames")) << Status().toStdString();
+    ReleaseMouse(kC4);
+    EXPECT_TRUE(WaitFor([&] {
+        QTest::qWait(5);
+        return midi->LineText() == "JACK";
+    })) << midi->LineText().toStdString();
+    EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -344,14 +345,21 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
         {1, {"StringGridTaperLevels", "CheckBoxFilterCorr", "EditFilterFac", "ButtonCalcTaper"}},
         {2, {"ButtonFIRconvert", "StringGrid1"}},
     };
-    // The listening panel follows the window's controls.
+    // The listening panel follows the window's controls. Of the exclusive
+    // pair A and B the shown window's Tab reaches the checked one, A.
     const std::vector<std::string> panel = {
         "ButtonListenHelp", "ButtonHidePanel", "ListenKeyboard", "ButtonHold", "ButtonAllOff", "ButtonHearA",
-        "ButtonHearB", "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
-        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "ComboBoxDrawbarLaw", "ButtonExportSetBfree",
+        "ButtonPlayRun", "EditNoteLength", "ComboBoxHearSet", "ComboBoxCompareSet", "ListenDrawbars",
+        "EditRegistration", "ComboBoxPreset", "SliderVolume", "ComboBoxOutput", "CheckBoxConnectJack",
+        "ComboBoxDrawbarLaw", "ButtonExportSetBfree",
         // "Cancel" and "Take into set…" wait for a measurement.
-        "ButtonMeasureRecording"};
+        "ButtonMeasureRecording", "CheckBoxMidi"};
+    // The MIDI input's selectors where they can be used: while the input is
+    // open, or on its way, and not on a machine without a MIDI system.
+    const std::vector<std::string> midi = {"ComboBoxMidiSource", "ComboBoxMidiChannel"};
     window->show();
+    // The devices' controls come just after the first frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<QWidget*>(QStringLiteral("CheckBoxMidi")) != nullptr; }));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         form.State.Pages.SetTabIndex(c.page);
@@ -359,6 +367,11 @@ TEST_F(MainWindowTest, TabKeyFollowsTheFocusOrder)
         expected.insert(expected.end(), c.controls.begin(), c.controls.end());
         expected.insert(expected.end(), window1.begin(), window1.end());
         expected.insert(expected.end(), panel.begin(), panel.end());
+        for (const std::string& name : midi) {
+            const QWidget* selector = window->findChild<QWidget*>(QString::fromStdString(name));
+            if (selector != nullptr && selector->isVisible() && selector->isEnabled())
+                expected.push_back(name);
+        }
 
         Child("ComboBoxShowAge")->setFocus(Qt::TabFocusReason);
         std::vector<std::string> seen;
