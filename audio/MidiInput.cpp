@@ -206,8 +206,12 @@ void MidiInput::Receiver::Receive(const unsigned char* bytes, size_t size)
 void MidiInput::Receiver::SourceLost(const std::string& source, bool asked)
 {
     keys_.ReleaseAll();
-    if (!asked)
-        input_.Changed([&](Status& status) { status.LostSources.push_back(source); });
+    // Not connected any more, before the list is read again.
+    input_.Changed([&](Status& status) {
+        std::erase(status.Connected, source);
+        if (!asked)
+            status.LostSources.push_back(source);
+    });
     input_.Refresh();
 }
 
