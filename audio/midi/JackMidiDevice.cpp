@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "audio/JackClientThread.h"
 #include "audio/JackReasons.h"
 
 namespace zr7 {
@@ -108,6 +109,7 @@ bool JackMidiDevice::Start(std::string& problem)
         problem = "the JACK server did not take the MIDI client into its graph";
         return false;
     }
+    NameJackProcessThread(client_, "jack-midi-in");
     const std::lock_guard lock(reportMutex);
     reportTo = &sink_;
     return true;

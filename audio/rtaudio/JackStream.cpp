@@ -1,5 +1,6 @@
 #include "audio/rtaudio/JackStream.h"
 
+#include "audio/JackClientThread.h"
 #include "audio/JackReasons.h"
 
 #include <jack/jack.h>
@@ -101,6 +102,7 @@ bool JackStream::Start(std::string& problem)
         problem = "the server did not take the client into its graph";
         return false;
     }
+    NameJackProcessThread(client_, "jack-output");
     setup_.Counters->RealTime.store(jack_is_realtime(client_) ? 1 : 0, std::memory_order_relaxed);
     if (setup_.ConnectJackPorts)
         ConnectPorts(true);
