@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace zr7::bench {
 
@@ -19,27 +20,59 @@ struct ProcessCost {
     double CpuNanoseconds = 0;
 };
 
-// Every thread of the process but the one given (the one measuring, whose
-// own sleeps are not the process's cost).
-inline ProcessCost CostOf(pid_t pid, pid_t measuring = 0)
+struct ThreadCost {
+    pid_t Id = 0;
+    std::string Name;
+    ProcessCost Cost;
+};
+
+inline std::vector<ThreadCost> ThreadCostsOf(pid_t pid)
 {
-    ProcessCost cost;
+    std::vector<ThreadCost> threads;
     std::error_code error;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        if (task.path().filename() == std::to_string(measuring))
-            continue;
+        ThreadCost thread;
+        thread.Id = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        std::ifstream(task.path() / "comm") >> thread.Name;
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                cost.Switches += std::stod(line.substr(line.find(':') + 1));
+                thread.Cost.Switches += std::stod(line.substr(line.find(':') + 1));
         }
         std::ifstream schedstat(task.path() / "schedstat");
         double running = 0;
         if (schedstat >> running)
-            cost.CpuNanoseconds += running;
+            thread.Cost.CpuNanoseconds = running;
+        threads.push_back(thread);
+    }
+    return threads;
+}
+
+// Every thread of the process but the one given (the one measuring, whose
+// own sleeps are not the process's cost) and those whose name starts with
+// the prefix given (JACK's process threads, "jack-", which JACK wakes every
+// period for as long as a client is in its graph).
+inline ProcessCost CostOf(pid_t pid, pid_t measuring = 0, const std::string& leftOut = {})
+{
+    ProcessCost cost;
+    for (const ThreadCost& thread : ThreadCostsOf(pid)) {
+        if (thread.Id == measuring || (!leftOut.empty() && thread.Name.rfind(leftOut, 0) == 0))
+            continue;
+        cost.Switches += thread.Cost.Switches;
+        cost.CpuNanoseconds += thread.Cost.CpuNanoseconds;
     }
     return cost;
+}
+
+// One thread of the process: the window's is the process's own id.
+inline ProcessCost CostOfThread(pid_t pid, pid_t thread)
+{
+    for (const auto& each : ThreadCostsOf(pid)) {
+        if (each.Id == thread)
+            return each.Cost;
+    }
+    return {};
 }
 
 }  // namespace zr7::bench

@@ -45,10 +45,10 @@
 #include <vector>
 
 #include <poll.h>
-#include <pulse/simple.h>
 #include <unistd.h>
 
 #include "BenchServers.h"
+#include "MonitorListener.h"
 #include "ProcessCost.h"
 #include "audio/AudioOutput.h"
 #include "audio/JackTestClient.h"
@@ -116,70 +116,6 @@ private:
     std::atomic<Clock::rep> rendered_{1};
     AudioOutput output_{[this](float* out, int frames) { Render(out, frames); }, PrepareLiveSound(session_.Sound())};
     MidiInput midi_{session_.Sound().RealtimeKeys()};
-};
-
-// A recording of PulseAudio's null sink's monitor in blocks of 256 frames,
-// which notes when a block that holds a sample above a whisper arrives
-// after Listen: an upper bound of when that sample played, late by at most
-// the recording's own block.
-class MonitorListener {
-public:
-    MonitorListener()
-    {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
-        pa_buffer_attr attributes{};
-        attributes.maxlength = static_cast<uint32_t>(-1);
-        attributes.fragsize = kBlock * sizeof(float);
-        const std::string monitor = std::string(testing::PulseServer::kSink) + ".monitor";
-        int error = 0;
-        record_ = pa_simple_new(nullptr, "zr7-bench", PA_STREAM_RECORD, monitor.c_str(), "monitor", &spec, nullptr,
-                                &attributes, &error);
-        if (record_ != nullptr)
-            thread_ = std::thread([this] { Run(); });
-    }
-    ~MonitorListener()
-    {
-        quit_.store(true);
-        if (thread_.joinable())
-            thread_.join();
-        if (record_ != nullptr)
-            pa_simple_free(record_);
-    }
-    bool Ready() const { return record_ != nullptr; }
-    void Listen() { heard_.store(0); listening_.store(true); }
-    std::optional<Clock::time_point> Heard() const
-    {
-        const Clock::rep at = heard_.load();
-        return at == 0 ? std::nullopt : std::optional(Clock::time_point(Clock::duration(at)));
-    }
-
-private:
-    static constexpr size_t kBlock = 256;
-
-    void Run()
-    {
-        float block[kBlock];
-        while (!quit_.load()) {
-            int error = 0;
-            if (pa_simple_read(record_, block, sizeof block, &error) < 0)
-                return;
-            if (!listening_.load())
-                continue;
-            for (const float sample : block) {
-                if (std::abs(sample) > testing::JackTestClient::kWhisper) {
-                    heard_.store(Clock::now().time_since_epoch().count());
-                    listening_.store(false);
-                    break;
-                }
-            }
-        }
-    }
-
-    pa_simple* record_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> quit_{false};
-    std::atomic<bool> listening_{false};
-    std::atomic<Clock::rep> heard_{0};
 };
 
 void Fail(benchmark::State& bench, const std::string& why)
@@ -333,13 +269,13 @@ void BM_FirstKeyAfterIdle(benchmark::State& bench)
     if (!designer.Output().Open(choice))
         return Fail(bench, "the output did not open");
     std::unique_ptr<testing::JackTestClient> jackListener;
-    std::unique_ptr<MonitorListener> monitor;
+    std::unique_ptr<bench::MonitorListener> monitor;
     if (way == kJackPaused) {
         jackListener = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
         if (!jackListener->Connect(kLeftPort, jackListener->AudioIn(0)))
             return Fail(bench, "the listener did not connect");
     } else {
-        monitor = std::make_unique<MonitorListener>();
+        monitor = std::make_unique<bench::MonitorListener>();
         if (!monitor->Ready())
             return Fail(bench, "the monitor did not open");
     }

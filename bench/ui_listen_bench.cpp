@@ -3,8 +3,10 @@
 // under a private name. The window runs on the offscreen platform with the
 // sample folder; its page plays through JACK.
 //
-//   BM_FirstKeyOpensTheOutput   the first key press, which opens the output
-//                               (JACK, or PulseAudio with a null sink)
+//   BM_FirstKeyOpensTheOutput   the first key press, which asks the output's
+//                               thread to open the output (JACK, or
+//                               PulseAudio with a null sink); until it
+//                               plays is a counter
 //   BM_KeyToFirstSample         a key press until its first sample reaches
 //                               another JACK client; the output's latency
 //                               after that is a counter
@@ -13,9 +15,24 @@
 //                               RtAudio's underflow flags
 //   BM_KeyInGeneratorCell       a key typed into a level cell while the page
 //                               follows the levels and a chord sounds
+//   BM_IdleAfterTheLastKey      the seconds after the last key is let go:
+//                               wake-ups and CPU of the whole process, and
+//                               of it without JACK's process threads,
+//                               through PulseAudio without a JACK server (0)
+//                               and through JACK with the MIDI input on it (1)
+//   BM_FirstKeyAfterIdle        a key after the panel paused the output,
+//                               until its first sample reaches PulseAudio's
+//                               null sink's monitor (0) or another JACK
+//                               client (1)
+//   BM_MidiStreamIntoTheWindow  MIDI notes streaming into the panel's input
+//                               from another JACK client for 10 s, at the
+//                               rate given: the CPU of the window's thread
+//                               and of the process, and JACK's xruns
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,10 +48,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "BenchServers.h"
+#include "MonitorListener.h"
 #include "OffscreenMain.h"
+#include "ProcessCost.h"
+#include "audio/JackTestClient.h"
 #include "audio/SoundServers.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/DesignerForm.h"
@@ -43,6 +67,7 @@
 #include "ui/KeyboardStrip.h"
 #include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/MidiControls.h"
 
 namespace {
 
@@ -132,21 +157,28 @@ private:
 };
 
 // The first key pressed on the page, through JACK (argument 1) or
-// PulseAudio (0).
+// PulseAudio (0): what the window's thread spends on it, and (a counter)
+// how long the output's thread takes until the output plays.
 void BM_FirstKeyOpensTheOutput(benchmark::State& bench)
 {
     const bool jack = bench.range(0) != 0;
     Designer d(jack);
+    double opening = 0;
     for (auto _ : bench) {
+        const Clock::time_point pressed = Clock::now();
         d.MouseOnKey(QEvent::MouseButtonPress, 24);
         bench.PauseTiming();
+        d.Page().Output().WaitUntilSettled();
+        opening += std::chrono::duration<double>(Clock::now() - pressed).count();
         if (d.Page().Output().OutputName() != (jack ? "JACK" : "PulseAudio"))
             bench.SkipWithError("the output did not open");
         d.MouseOnKey(QEvent::MouseButtonRelease, 24);
         d.Page().Output().Close();
         d.Page().Output().WaitUntilSettled();
+        Frame();
         bench.ResumeTiming();
     }
+    bench.counters["until_playing_ms"] = opening * 1e3 / static_cast<double>(bench.iterations());
 }
 
 // Another JACK client, fed by the page's output port: the time the first
@@ -303,10 +335,194 @@ void BM_KeyInGeneratorCell(benchmark::State& bench)
     }
 }
 
+// ---- Idle, and MIDI into the window -------------------------------------------------
+
+// Lets the window's event loop run, its thread asleep but for what wakes it.
+void RunEventLoop(Clock::duration length)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(length), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until the condition holds, at most ten seconds.
+template <typename Condition>
+bool FrameUntil(Condition condition)
+{
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(10); !condition();) {
+        if (Clock::now() > end)
+            return false;
+        Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// The output plays the key pressed, some blocks of it.
+bool PlaysTheKey(Designer& d, int key)
+{
+    const uint64_t blocks = d.Page().Output().Blocks();
+    d.MouseOnKey(QEvent::MouseButtonPress, key);
+    return FrameUntil([&] { return d.Page().Output().Blocks() > blocks + 20; });
+}
+
+// The panel has paused the output: no block for a while.
+bool Paused(Designer& d)
+{
+    return FrameUntil([&] {
+        const uint64_t blocks = d.Page().Output().Blocks();
+        RunEventLoop(std::chrono::milliseconds(300));
+        return d.Page().Output().Blocks() == blocks;
+    });
+}
+
+void BM_IdleAfterTheLastKey(benchmark::State& bench)
+{
+    const bool jack = bench.range(0) != 0;
+    bench::Jack();
+    bench::Pulse();
+    // Without a JACK server the MIDI input finds no system here (no ALSA
+    // sequencer); on a desktop it would sleep on the sequencer's descriptor.
+    std::optional<testing::ScopedEnvironment> noJack;
+    if (!jack)
+        noJack.emplace("JACK_DEFAULT_SERVER", "zr7-bench-no-server");
+    Designer d(jack);
+    constexpr int kSeconds = 10;
+    using Costs = std::vector<bench::ProcessCost>;
+    for (auto _ : bench) {
+        if (!PlaysTheKey(d, 24))
+            return bench.SkipWithError("the key did not play");
+        d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+        const Clock::time_point released = Clock::now();
+        Costs whole(kSeconds + 1);
+        Costs own(kSeconds + 1);
+        Costs pulse(kSeconds + 1);
+        std::thread sampler([&] {
+            const pid_t me = ::gettid();
+            for (size_t second = 0; second <= kSeconds; ++second) {
+                std::this_thread::sleep_until(released + std::chrono::seconds(second));
+                whole[second] = bench::CostOf(::getpid(), me);
+                own[second] = bench::CostOf(::getpid(), me, "jack-");
+                pulse[second] = bench::CostOf(bench::Pulse().Pid());
+            }
+        });
+        RunEventLoop(std::chrono::seconds(kSeconds) + std::chrono::milliseconds(200));
+        sampler.join();
+        const auto rate = [](const Costs& costs, size_t from, size_t to) {
+            return (costs[to].Switches - costs[from].Switches) / static_cast<double>(to - from);
+        };
+        const auto cpu = [](const Costs& costs, size_t from, size_t to) {
+            return (costs[to].CpuNanoseconds - costs[from].CpuNanoseconds) / (static_cast<double>(to - from) * 1e7);
+        };
+        // The first second from which on the process without JACK's process
+        // threads wakes once a second or less.
+        size_t quiet = kSeconds;
+        while (quiet > 0 && rate(own, quiet - 1, quiet) <= 1)
+            --quiet;
+        bench.counters["quiet_from_s"] = static_cast<double>(quiet);
+        bench.counters["first_second_wakeups"] = rate(whole, 0, 1);
+        bench.counters["wakeups_per_s"] = rate(whole, 5, kSeconds);
+        bench.counters["cpu_percent"] = cpu(whole, 5, kSeconds);
+        bench.counters["own_wakeups_per_s"] = rate(own, 5, kSeconds);
+        bench.counters["own_cpu_percent"] = cpu(own, 5, kSeconds);
+        bench.counters["pulse_wakeups_per_s"] = rate(pulse, 5, kSeconds);
+    }
+}
+
+// A key after the panel paused the output in silence, until its first
+// sample is heard: PulseAudio's stream opened again, or JACK rendering again.
+void BM_FirstKeyAfterIdle(benchmark::State& bench)
+{
+    const bool jack = bench.range(0) != 0;
+    Designer d(jack);
+    if (!PlaysTheKey(d, 24))
+        return bench.SkipWithError("the key did not play");
+    d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+    std::unique_ptr<testing::JackTestClient> jackListener;
+    std::unique_ptr<bench::MonitorListener> monitor;
+    if (jack) {
+        jackListener = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
+        if (!jackListener->Connect("zr7-tapering-designer:out_left", jackListener->AudioIn(0)))
+            return bench.SkipWithError("the listener did not connect");
+    } else {
+        monitor = std::make_unique<bench::MonitorListener>();
+        if (!monitor->Ready())
+            return bench.SkipWithError("the monitor did not open");
+    }
+    const auto heard = [&] { return jackListener ? jackListener->Heard() : monitor->Heard(); };
+    double worst = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        if (!Paused(d))
+            return bench.SkipWithError("the output did not pause");
+        if (jackListener)
+            jackListener->Listen();
+        else
+            monitor->Listen();
+        bench.ResumeTiming();
+
+        const Clock::time_point pressed = Clock::now();
+        d.MouseOnKey(QEvent::MouseButtonPress, 24);
+        if (!FrameUntil([&] { return heard().has_value(); }))
+            return bench.SkipWithError("the key was not heard");
+        const double seconds = std::chrono::duration<double>(*heard() - pressed).count();
+        bench.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        bench.PauseTiming();
+        d.MouseOnKey(QEvent::MouseButtonRelease, 24);
+        bench.ResumeTiming();
+    }
+    bench.counters["worst_ms"] = worst * 1e3;
+}
+
+// Notes from another JACK client into the panel's MIDI input for 10 s, one
+// key after another, each note on followed by its note off, at the rate of
+// messages given, while the mouse holds a key: the window takes them on its
+// thread as they come and shows the keys on the strip.
+void BM_MidiStreamIntoTheWindow(benchmark::State& bench)
+{
+    Designer d(true);
+    auto& midi = d.Child<MidiControls>("MidiControls");
+    if (!FrameUntil([&] { return midi.LineText() == "JACK"; }))
+        return bench.SkipWithError("the MIDI input did not open on JACK");
+    testing::JackTestClient keyboard("zr7-bench-keyboard", 0);
+    if (!keyboard.Connect(keyboard.MidiOut(), "zr7-tapering-designer-midi:midi_in"))
+        return bench.SkipWithError("the keyboard did not connect");
+    std::vector<testing::JackTestClient::Message> pattern;
+    for (const unsigned char note : {60, 64, 67, 72}) {
+        pattern.push_back({0x90, note, 100});
+        pattern.push_back({0x80, note, 0});
+    }
+    if (!PlaysTheKey(d, 12))
+        return bench.SkipWithError("the output did not play");
+    constexpr double kSeconds = 10;
+    for (auto _ : bench) {
+        const pid_t pid = ::getpid();
+        const uint64_t xruns = d.Page().Output().Underflows();
+        const bench::ProcessCost window = bench::CostOfThread(pid, pid);
+        const bench::ProcessCost process = bench::CostOf(pid);
+        keyboard.StartStreaming(pattern, static_cast<double>(bench.range(0)));
+        RunEventLoop(std::chrono::seconds(10));
+        const uint64_t sent = keyboard.StopStreaming();
+        const bench::ProcessCost windowAfter = bench::CostOfThread(pid, pid);
+        const bench::ProcessCost processAfter = bench::CostOf(pid);
+        bench.counters["events_sent"] = static_cast<double>(sent);
+        bench.counters["window_cpu_percent"] = (windowAfter.CpuNanoseconds - window.CpuNanoseconds) / (kSeconds * 1e7);
+        bench.counters["window_wakeups_per_s"] = (windowAfter.Switches - window.Switches) / kSeconds;
+        bench.counters["process_cpu_percent"] =
+            (processAfter.CpuNanoseconds - process.CpuNanoseconds) / (kSeconds * 1e7);
+        bench.counters["xruns"] = static_cast<double>(d.Page().Output().Underflows() - xruns);
+    }
+    d.MouseOnKey(QEvent::MouseButtonRelease, 12);
+}
+
 BENCHMARK(BM_FirstKeyOpensTheOutput)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_KeyToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_DragWhileAChordSounds)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_KeyInGeneratorCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleAfterTheLastKey)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FirstKeyAfterIdle)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MidiStreamIntoTheWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
