@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/QtText.h"
+#include "ui/SelectorBox.h"
 #include "ui/UiFonts.h"
 #include "ui/WindowLayout.h"
 
@@ -50,10 +51,10 @@ MidiControls::MidiControls(QWidget* parent) : QWidget(parent)
     switch_ = Place(new QCheckBox(QStringLiteral("MIDI"), this), "CheckBoxMidi", 0, 3, 48, 18,
                     "MIDI input on or off: a keyboard plays the keys, drawbars (CC 70-78) and volume (CC 7)");
     switch_->setChecked(choices_.On);
-    sources_ = Place(new QComboBox(this), "ComboBoxMidiSource", 50, 1, 190, 21,
+    sources_ = Place(new SelectorBox(this), "ComboBoxMidiSource", 50, 1, 190, 21,
                      "The MIDI source connected to the designer's MIDI input");
     sources_->addItem(QStringLiteral("No source"));
-    channels_ = Place(new QComboBox(this), "ComboBoxMidiChannel", 244, 1, 96, 21, "The MIDI channel heard");
+    channels_ = Place(new SelectorBox(this), "ComboBoxMidiChannel", 244, 1, 96, 21, "The MIDI channel heard");
     channels_->addItem(QStringLiteral("All channels"));
     for (int channel = 1; channel <= 16; ++channel)
         channels_->addItem(QStringLiteral("Channel %1").arg(channel));
