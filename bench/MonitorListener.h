@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -82,6 +83,34 @@ private:
     std::atomic<bool> quit_{false};
     std::atomic<bool> listening_{false};
     std::atomic<Clock::rep> heard_{0};
+};
+
+// Where a benchmark hears the designer's output: another JACK client fed by
+// its left port, or PulseAudio's null sink's monitor.
+class OutputListener {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Why it cannot listen, or nothing.
+    std::optional<std::string> Open(bool jack)
+    {
+        if (jack) {
+            jack_ = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
+            if (!jack_->Connect("zr7-tapering-designer:out_left", jack_->AudioIn(0)))
+                return "the listener did not connect";
+        } else {
+            monitor_ = std::make_unique<MonitorListener>();
+            if (!monitor_->Ready())
+                return "the monitor did not open";
+        }
+        return std::nullopt;
+    }
+    void Listen() { jack_ ? jack_->Listen() : monitor_->Listen(); }
+    std::optional<Clock::time_point> Heard() const { return jack_ ? jack_->Heard() : monitor_->Heard(); }
+
+private:
+    std::unique_ptr<testing::JackTestClient> jack_;
+    std::unique_ptr<MonitorListener> monitor_;
 };
 
 }  // namespace zr7::bench

@@ -268,17 +268,9 @@ void BM_FirstKeyAfterIdle(benchmark::State& bench)
     Designer designer;
     if (!designer.Output().Open(choice))
         return Fail(bench, "the output did not open");
-    std::unique_ptr<testing::JackTestClient> jackListener;
-    std::unique_ptr<bench::MonitorListener> monitor;
-    if (way == kJackPaused) {
-        jackListener = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
-        if (!jackListener->Connect(kLeftPort, jackListener->AudioIn(0)))
-            return Fail(bench, "the listener did not connect");
-    } else {
-        monitor = std::make_unique<bench::MonitorListener>();
-        if (!monitor->Ready())
-            return Fail(bench, "the monitor did not open");
-    }
+    bench::OutputListener listener;
+    if (const std::optional<std::string> problem = listener.Open(way == kJackPaused))
+        return Fail(bench, *problem);
     double worst = 0;
     double rendered = 0;
     for (auto _ : bench) {
@@ -290,17 +282,14 @@ void BM_FirstKeyAfterIdle(benchmark::State& bench)
         designer.Output().WaitUntilSettled();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         designer.Arm();
-        if (jackListener)
-            jackListener->Listen();
-        else
-            monitor->Listen();
+        listener.Listen();
         bench.ResumeTiming();
 
         // The key as the window plays it: held, then the output asked for.
         const Clock::time_point pressed = Clock::now();
         designer.Session().PressKey(24);
         designer.Output().Start(choice);
-        const auto heard = [&] { return jackListener ? jackListener->Heard() : monitor->Heard(); };
+        const auto heard = [&] { return listener.Heard(); };
         while (!heard() && Clock::now() - pressed < std::chrono::seconds(2))
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (!heard() || !designer.Rendered())

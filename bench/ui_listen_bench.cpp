@@ -438,27 +438,16 @@ void BM_FirstKeyAfterIdle(benchmark::State& bench)
     if (!PlaysTheKey(d, 24))
         return bench.SkipWithError("the key did not play");
     d.MouseOnKey(QEvent::MouseButtonRelease, 24);
-    std::unique_ptr<testing::JackTestClient> jackListener;
-    std::unique_ptr<bench::MonitorListener> monitor;
-    if (jack) {
-        jackListener = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
-        if (!jackListener->Connect("zr7-tapering-designer:out_left", jackListener->AudioIn(0)))
-            return bench.SkipWithError("the listener did not connect");
-    } else {
-        monitor = std::make_unique<bench::MonitorListener>();
-        if (!monitor->Ready())
-            return bench.SkipWithError("the monitor did not open");
-    }
-    const auto heard = [&] { return jackListener ? jackListener->Heard() : monitor->Heard(); };
+    bench::OutputListener listener;
+    if (const std::optional<std::string> problem = listener.Open(jack))
+        return bench.SkipWithError(problem->c_str());
+    const auto heard = [&] { return listener.Heard(); };
     double worst = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         if (!Paused(d))
             return bench.SkipWithError("the output did not pause");
-        if (jackListener)
-            jackListener->Listen();
-        else
-            monitor->Listen();
+        listener.Listen();
         bench.ResumeTiming();
 
         const Clock::time_point pressed = Clock::now();
