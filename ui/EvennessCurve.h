@@ -4,6 +4,7 @@
 #include <QLine>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -120,9 +121,17 @@ private:
     void DrawBackground(QPainter& painter) const;
     const QPixmap& Background() const;
     bool HasMeasured() const;
+    // Repaints the widget.
     void Changed();
+    // Repaints what changed from the levels before to those after, each
+    // pair a curve's; the top row's texts were drawn in topRowBefore.
+    void CurvesMoved(const std::vector<std::pair<const Levels*, const Levels*>>& curves, bool sameLegends,
+                     const QRegion& topRowBefore);
+    // Where the top row's texts are drawn, the legends or the readout.
+    QRegion TopRowRegion() const;
     void SetHoverKey(int key);
     QRect MarkerRect(int key) const;
+    QRect HoverRect(int key) const;
 
     Levels a_{};
     Levels b_{};
