@@ -1,6 +1,7 @@
 #include "ui/EvennessCurve.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -127,6 +128,7 @@ void EvennessCurve::SetMeasuredCurve(const Levels& levels, const QString& legend
 void EvennessCurve::Changed()
 {
     layout_.Valid = false;
+    layout_.OnlyPlotsStale = false;
     readoutKey_ = -1;
     update();
 }
@@ -170,7 +172,9 @@ void EvennessCurve::CurvesMoved(const std::vector<std::pair<const Levels*, const
         for (int key = 0; key < kKeyCount; ++key) {
             const double was = (*before)[static_cast<size_t>(key)];
             const double is = (*after)[static_cast<size_t>(key)];
-            if (key == hoverKey_ && (Sounds(was) != Sounds(is) || (Sounds(was) && was != is)))
+            if (Sounds(was) == Sounds(is) && (!Sounds(was) || was == is))
+                continue;
+            if (key == hoverKey_)
                 hoverMoved = true;
             if (y(*before, key) == y(*after, key))
                 continue;
@@ -195,6 +199,7 @@ void EvennessCurve::CurvesMoved(const std::vector<std::pair<const Levels*, const
         }
     }
     l.Valid = false;
+    l.OnlyPlotsStale = true;
     readoutKey_ = -1;
     // The readout of a key whose level changed, as it was and as it is.
     if (hoverMoved)
@@ -251,6 +256,15 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
     if (layout_.Valid && layout_.Size == size())
         return layout_;
     CurveLayout& l = layout_;
+    if (l.OnlyPlotsStale && l.Size == size()) {
+        // The points moved within the same scale, legends and size.
+        LayOutPlots(l);
+        l.Valid = true;
+        l.OnlyPlotsStale = false;
+        readoutKey_ = -1;
+        return l;
+    }
+    l.OnlyPlotsStale = false;
     // The scale, its labels and the grid stay while the curves change
     // within the same scale, as they do along a drag.
     const std::array<double, 3> scale = {l.Bottom, l.Top, l.Step};
@@ -562,9 +576,11 @@ const QPixmap& EvennessCurve::Background() const
     return background_;
 }
 
-void EvennessCurve::paintEvent(QPaintEvent*)
+void EvennessCurve::paintEvent(QPaintEvent* event)
 {
     const CurveLayout& l = Layout();
+    // In the painter's coordinates, half a pixel across.
+    const QRectF painted = QRectF(event->rect()).translated(-0.5, -0.5);
     QPainter painter(this);
     // The first paint of a scale, as at start-up, draws the background
     // straight; the picture, which costs a fill and a copy of the whole
@@ -597,8 +613,11 @@ void EvennessCurve::paintEvent(QPaintEvent*)
             painter.drawPolyline(run);
         const QImage& picture = PointPicture(plot.Colour, devicePixelRatioF());
         const QPointF corner(kPointRadius + 1.5, kPointRadius + 1.5);
-        for (const QPointF& point : plot.Points)
-            painter.drawImage(point - corner, picture);
+        for (const QPointF& point : plot.Points) {
+            // A point wholly outside the area painted would change nothing.
+            if (painted.intersects(QRectF(point - corner, picture.deviceIndependentSize())))
+                painter.drawImage(point - corner, picture);
+        }
     }
     if (hoverKey_ >= 0) {
         painter.setPen(QPen(kHoverPoint, 1));

@@ -94,6 +94,8 @@ private:
     // when either changes.
     struct CurveLayout {
         bool Valid = false;
+        // Only the curves' points moved since it was valid.
+        bool OnlyPlotsStale = false;
         QSize Size;
         int Left = 0;
         double Bottom = -40;
