@@ -150,8 +150,7 @@ void EvennessCurve::CurvesMoved(const std::vector<std::pair<const Levels*, const
                                 const QRegion& topRowBefore)
 {
     CurveLayout& l = layout_;
-    const bool measuredShown = l.Legends.size() > 2;
-    if (!sameLegends || !l.Valid || l.Size != size() || measuredShown != HasMeasured()) {
+    if (!sameLegends || !l.Valid || l.Size != size() || l.WithMeasured != HasMeasured()) {
         Changed();
         return;
     }
@@ -276,7 +275,8 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
         backgroundDrawn_ = false;
     }
     std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
-    if (HasMeasured())
+    l.WithMeasured = HasMeasured();
+    if (l.WithMeasured)
         legends.emplace_back(legendMeasured_, kMeasuredCurve);
     l.Legends = TopRow(legends);
     LayOutPlots(l);

@@ -107,6 +107,8 @@ private:
         std::vector<QLine> MajorLines;
         std::vector<Text> Labels;
         std::vector<Text> Legends;
+        // The legends name the measured curve.
+        bool WithMeasured = false;
         std::vector<Plot> Plots;
     };
     const CurveLayout& Layout() const;
