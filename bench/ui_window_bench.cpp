@@ -6,36 +6,23 @@
 // widgets; on xcb (QT_QPA_PLATFORM=xcb, bench/x11.sh runs it under Xvfb) they
 // go through the X server and the frame is sent to it, as in the user's
 // window. The tables are the sample folder's, with the wiring repeated up to
-// the number of wires in the benchmark's argument.
+// the number of wires in the benchmark's argument; the listening panel is
+// shown, as at a first start, and silent (ui_listen_bench plays it).
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <fstream>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include <unistd.h>
-
+#include "DesignerWindow.h"
 #include "OffscreenMain.h"
 #include "UserInput.h"
 #include "core/DesignerState.h"
 #include "application/FileChoices.h"
-#include "files/LevelTableFiles.h"
 #include "graph/GraphCoordinates.h"
 #include "ui/DrawingBoxWidget.h"
 #include "ui/GridView.h"
@@ -45,79 +32,7 @@
 namespace {
 
 using namespace zr7;
-using zr7::bench::UserInput;
-using zr7::bench::WaitFor;
-
-constexpr int kSampleWires = 640;
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A working folder with the sample files, its wiring repeated to the given
-// number of wires; removed at the end.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(int wires)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr7-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-        const std::filesystem::path examples = ZR7_EXAMPLES_DIR;
-        for (const char* name : {"GeneratorLevels.csv", "ZR75_tapering.ini"})
-            std::filesystem::copy_file(examples / name, path_ / name);
-
-        // The header line, then the sample's wires over and over.
-        const std::string sample = ReadFile(examples / "WiringData.csv");
-        std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < sample.size()) {
-            size_t end = sample.find('\n', start);
-            if (end == std::string::npos)
-                end = sample.size();
-            lines.push_back(sample.substr(start, end + 1 - start));
-            start = end + 1;
-        }
-        std::ofstream out(path_ / "WiringData.csv", std::ios::binary);
-        out << lines.front();
-        for (int wire = 0; wire < wires; ++wire)
-            out << lines[1 + static_cast<size_t>(wire) % (lines.size() - 1)];
-    }
-    ~WorkingFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Counts the widgets painted in the timed steps, and the pixels they paint
-// (a widget's pixels, and those of every widget behind them, count).
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int64_t Paints = 0;
-    int64_t Pixels = 0;
-    static inline bool counting = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (counting && event->type() == QEvent::Paint) {
-            ++Paints;
-            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
-                Pixels += static_cast<int64_t>(rect.width()) * rect.height();
-        }
-        return false;
-    }
-};
+using namespace zr7::bench;
 
 // Tells whether the graph's surface has been painted with a picture.
 class PaintWatch : public QObject {
@@ -138,118 +53,6 @@ private:
     DrawingBoxWidget& box_;
     bool painted_ = false;
 };
-
-// The frame that follows an event: everything posted is processed, so the
-// widgets that asked for a repaint are painted.
-void Frame()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-// Processes events until none is left.
-void UntilIdle()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
-}
-
-// One timed step: the event, then its frame. Kept out of line, so that an
-// instruction count can be taken of the steps alone:
-//   valgrind --tool=callgrind --toggle-collect='*TimedStep*' ui_window_bench ...
-[[gnu::noinline]] void TimedStep(const std::function<void()>& event)
-{
-    PaintCounter::counting = true;
-    event();
-    Frame();
-    PaintCounter::counting = false;
-}
-
-// Between two steps: with ZR7_BENCH_PAUSE_MS set, the program idles that
-// long, untimed, as between a user's keystrokes, so that each step starts
-// with the caches as the other programs of the machine left them.
-void BetweenSteps(benchmark::State& bench)
-{
-    static const int pause = qEnvironmentVariableIntValue("ZR7_BENCH_PAUSE_MS");
-    if (pause <= 0)
-        return;
-    bench.PauseTiming();
-    QEventLoop idle;
-    QTimer::singleShot(pause, &idle, &QEventLoop::quit);
-    idle.exec();
-    bench.ResumeTiming();
-}
-
-// Runs an untimed step: the event and its frame.
-void Untimed(benchmark::State& bench, const std::function<void()>& event)
-{
-    bench.PauseTiming();
-    event();
-    Frame();
-    bench.ResumeTiming();
-}
-
-// The designer started in a working folder, as the program starts it, its
-// window shown and active.
-class Designer {
-public:
-    explicit Designer(int wires) : folder_(wires), saved_(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder_.Path());
-        form_.Errors.Show = [](const std::string&, const std::string& text) {
-            fprintf(stderr, "error box: %s\n", text.c_str());
-            std::abort();
-        };
-        window_ = std::make_unique<MainWindow>(form_);
-        form_.FormCreate();
-        input_.WaitUntilActive(*window_);
-        UntilIdle();
-    }
-    ~Designer()
-    {
-        window_.reset();
-        std::filesystem::current_path(saved_);
-    }
-
-    template <typename Widget>
-    Widget& Child(const char* name) const
-    {
-        auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
-        if (!widget)
-            std::abort();
-        return *widget;
-    }
-
-    UserInput& Input() { return input_; }
-    DesignerForm& Form() { return form_; }
-
-    // The tab of a page, and its middle.
-    QTabBar& Tabs() const { return *Child<QTabWidget>("PageControl1").findChild<QTabBar*>(); }
-    QPoint TabMiddle(int page) const { return Tabs().tabRect(page).center(); }
-
-    // Shows a page as the user does: a click on its tab.
-    void ShowPage(int page)
-    {
-        input_.Move(Tabs(), TabMiddle(page));
-        input_.Click(Tabs(), TabMiddle(page));
-        Frame();
-    }
-
-private:
-    WorkingFolder folder_;
-    std::filesystem::path saved_;
-    DesignerForm form_;
-    std::unique_ptr<MainWindow> window_;
-    UserInput input_;
-};
-
-void CountFrames(benchmark::State& bench, const PaintCounter& counter)
-{
-    bench.counters["paints"] = benchmark::Counter(static_cast<double>(counter.Paints), benchmark::Counter::kAvgIterations);
-    bench.counters["kpixels"] =
-        benchmark::Counter(static_cast<double>(counter.Pixels) / 1000.0, benchmark::Counter::kAvgIterations);
-}
 
 // Typing into the widget with the keyboard focus: a digit, then Backspace,
 // and so on; every key recalculates the taper levels and redraws the graph.
@@ -379,6 +182,7 @@ void BM_LoadLevelTables(benchmark::State& bench)
 // calculated, the window shown and painted, until nothing is left to do.
 void BM_StartUp(benchmark::State& bench)
 {
+    PrivateSettings settings;
     WorkingFolder folder(static_cast<int>(bench.range(0)));
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());

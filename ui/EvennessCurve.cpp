@@ -1,11 +1,13 @@
 #include "ui/EvennessCurve.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "graph/Colours.h"
 #include "ui/PixelLines.h"
@@ -29,6 +31,9 @@ constexpr int kLabelGap = 2;
 constexpr int kLabelMargin = 4;
 constexpr int kLegendGap = 10;
 constexpr int kPointRadius = 2;
+// A point's pixels and those of its ring under the pointer, the lines
+// through it smoothed, lie within this distance of its centre.
+constexpr int kPointMargin = kPointRadius + 3;
 
 int LineHeight()
 {
@@ -99,25 +104,106 @@ EvennessCurve::EvennessCurve(QWidget* parent) : QWidget(parent), measured_(Silen
 
 void EvennessCurve::SetCurves(const Levels& a, const QString& legendA, const Levels& b, const QString& legendB)
 {
+    const bool sameLegends = legendA == legendA_ && legendB == legendB_;
+    const QRegion topRow = TopRowRegion();
+    const Levels oldA = a_;
+    const Levels oldB = b_;
     a_ = a;
     b_ = b;
     legendA_ = legendA;
     legendB_ = legendB;
-    Changed();
+    CurvesMoved({{{&oldA, &a_}, {&oldB, &b_}}}, sameLegends, topRow);
 }
 
 void EvennessCurve::SetMeasuredCurve(const Levels& levels, const QString& legend)
 {
+    const bool sameLegend = legend == legendMeasured_;
+    const QRegion topRow = TopRowRegion();
+    const Levels old = measured_;
     measured_ = levels;
     legendMeasured_ = legend;
-    Changed();
+    CurvesMoved({{{&old, &measured_}}}, sameLegend, topRow);
 }
 
 void EvennessCurve::Changed()
 {
     layout_.Valid = false;
+    layout_.OnlyPlotsStale = false;
     readoutKey_ = -1;
     update();
+}
+
+namespace {
+
+bool Sounds(double level)
+{
+    return std::isfinite(level);
+}
+
+}  // namespace
+
+// Where the scale, the legends and the size stay, only the points that
+// moved change, with the lines to their neighbours and the readout that
+// names their levels: those are repainted. Anything else repaints the
+// widget.
+void EvennessCurve::CurvesMoved(const std::vector<std::pair<const Levels*, const Levels*>>& curves, bool sameLegends,
+                                const QRegion& topRowBefore)
+{
+    CurveLayout& l = layout_;
+    if (!sameLegends || !l.Valid || l.Size != size() || l.WithMeasured != HasMeasured()) {
+        Changed();
+        return;
+    }
+    CurveLayout scale;
+    FitScale(scale);
+    if (scale.Bottom != l.Bottom || scale.Top != l.Top || scale.Step != l.Step) {
+        Changed();
+        return;
+    }
+
+    QRegion dirty;
+    bool hoverMoved = false;
+    for (const auto& [before, after] : curves) {
+        const auto y = [&](const Levels& levels, int key) {
+            const double level = levels[static_cast<size_t>(key)];
+            return Sounds(level) ? std::optional<int>(YOf(l, level)) : std::nullopt;
+        };
+        for (int key = 0; key < kKeyCount; ++key) {
+            const double was = (*before)[static_cast<size_t>(key)];
+            const double is = (*after)[static_cast<size_t>(key)];
+            if (Sounds(was) == Sounds(is) && (!Sounds(was) || was == is))
+                continue;
+            if (key == hoverKey_)
+                hoverMoved = true;
+            if (y(*before, key) == y(*after, key))
+                continue;
+            // The point and the lines to its neighbours, before and after;
+            // a run of lines is drawn as one polyline, where the pixels of a
+            // line next to a join depend on the line before it, so the
+            // lines from the neighbours on to theirs change too.
+            const int first = std::max(key - 2, 0);
+            const int last = std::min(key + 2, kKeyCount - 1);
+            int top = std::numeric_limits<int>::max();
+            int bottom = std::numeric_limits<int>::min();
+            for (int near = first; near <= last; ++near) {
+                for (const Levels* levels : {before, after}) {
+                    if (const std::optional<int> at = y(*levels, near)) {
+                        top = std::min(top, *at);
+                        bottom = std::max(bottom, *at);
+                    }
+                }
+            }
+            dirty += QRect(QPoint(XOf(l, first) - kPointMargin, top - kPointMargin),
+                           QPoint(XOf(l, last) + kPointMargin, bottom + kPointMargin));
+        }
+    }
+    l.Valid = false;
+    l.OnlyPlotsStale = true;
+    readoutKey_ = -1;
+    // The readout of a key whose level changed, as it was and as it is.
+    if (hoverMoved)
+        dirty += topRowBefore + TopRowRegion();
+    update(dirty);
 }
 
 bool EvennessCurve::HasMeasured() const
@@ -169,6 +255,15 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
     if (layout_.Valid && layout_.Size == size())
         return layout_;
     CurveLayout& l = layout_;
+    if (l.OnlyPlotsStale && l.Size == size()) {
+        // The points moved within the same scale, legends and size.
+        LayOutPlots(l);
+        l.Valid = true;
+        l.OnlyPlotsStale = false;
+        readoutKey_ = -1;
+        return l;
+    }
+    l.OnlyPlotsStale = false;
     // The scale, its labels and the grid stay while the curves change
     // within the same scale, as they do along a drag.
     const std::array<double, 3> scale = {l.Bottom, l.Top, l.Step};
@@ -180,7 +275,8 @@ const EvennessCurve::CurveLayout& EvennessCurve::Layout() const
         backgroundDrawn_ = false;
     }
     std::vector<std::pair<QString, QColor>> legends = {{legendA_, kGraphSetColour}, {legendB_, kGraphReferenceColour}};
-    if (HasMeasured())
+    l.WithMeasured = HasMeasured();
+    if (l.WithMeasured)
         legends.emplace_back(legendMeasured_, kMeasuredCurve);
     l.Legends = TopRow(legends);
     LayOutPlots(l);
@@ -376,6 +472,14 @@ const std::vector<EvennessCurve::Text>& EvennessCurve::TopRowTexts() const
     return readout_;
 }
 
+QRegion EvennessCurve::TopRowRegion() const
+{
+    QRegion region;
+    for (const Text& text : TopRowTexts())
+        region += text.Rect;
+    return region;
+}
+
 std::vector<EvennessCurve::Label> EvennessCurve::Labels() const
 {
     const CurveLayout& l = Layout();
@@ -389,12 +493,28 @@ std::vector<EvennessCurve::Label> EvennessCurve::Labels() const
 
 // ---- The pointer and the run -----------------------------------------------------
 
+// The key's line down the plot, with the rings round its points.
+QRect EvennessCurve::HoverRect(int key) const
+{
+    const int x = KeyX(key);
+    return QRect(QPoint(x - kPointMargin, kTop - kPointMargin),
+                 QPoint(x + kPointMargin, LevelY(Layout().Bottom) + kPointMargin));
+}
+
+// The top row changes between the legends and the readout, and the marks
+// move from one key's column to the other's.
 void EvennessCurve::SetHoverKey(int key)
 {
     if (key == hoverKey_)
         return;
+    QRegion dirty = TopRowRegion();
+    if (hoverKey_ >= 0)
+        dirty += HoverRect(hoverKey_);
     hoverKey_ = key;
-    update();
+    dirty += TopRowRegion();
+    if (hoverKey_ >= 0)
+        dirty += HoverRect(hoverKey_);
+    update(dirty);
 }
 
 void EvennessCurve::mouseMoveEvent(QMouseEvent* event)
@@ -456,9 +576,11 @@ const QPixmap& EvennessCurve::Background() const
     return background_;
 }
 
-void EvennessCurve::paintEvent(QPaintEvent*)
+void EvennessCurve::paintEvent(QPaintEvent* event)
 {
     const CurveLayout& l = Layout();
+    // In the painter's coordinates, half a pixel across.
+    const QRectF painted = QRectF(event->rect()).translated(-0.5, -0.5);
     QPainter painter(this);
     // The first paint of a scale, as at start-up, draws the background
     // straight; the picture, which costs a fill and a copy of the whole
@@ -491,8 +613,11 @@ void EvennessCurve::paintEvent(QPaintEvent*)
             painter.drawPolyline(run);
         const QImage& picture = PointPicture(plot.Colour, devicePixelRatioF());
         const QPointF corner(kPointRadius + 1.5, kPointRadius + 1.5);
-        for (const QPointF& point : plot.Points)
-            painter.drawImage(point - corner, picture);
+        for (const QPointF& point : plot.Points) {
+            // A point wholly outside the area painted would change nothing.
+            if (painted.intersects(QRectF(point - corner, picture.deviceIndependentSize())))
+                painter.drawImage(point - corner, picture);
+        }
     }
     if (hoverKey_ >= 0) {
         painter.setPen(QPen(kHoverPoint, 1));

@@ -4,6 +4,7 @@
 #include <QLine>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -93,6 +94,8 @@ private:
     // when either changes.
     struct CurveLayout {
         bool Valid = false;
+        // Only the curves' points moved since it was valid.
+        bool OnlyPlotsStale = false;
         QSize Size;
         int Left = 0;
         double Bottom = -40;
@@ -104,6 +107,8 @@ private:
         std::vector<QLine> MajorLines;
         std::vector<Text> Labels;
         std::vector<Text> Legends;
+        // The legends name the measured curve.
+        bool WithMeasured = false;
         std::vector<Plot> Plots;
     };
     const CurveLayout& Layout() const;
@@ -120,9 +125,17 @@ private:
     void DrawBackground(QPainter& painter) const;
     const QPixmap& Background() const;
     bool HasMeasured() const;
+    // Repaints the widget.
     void Changed();
+    // Repaints what changed from the levels before to those after, each
+    // pair a curve's; the top row's texts were drawn in topRowBefore.
+    void CurvesMoved(const std::vector<std::pair<const Levels*, const Levels*>>& curves, bool sameLegends,
+                     const QRegion& topRowBefore);
+    // Where the top row's texts are drawn, the legends or the readout.
+    QRegion TopRowRegion() const;
     void SetHoverKey(int key);
     QRect MarkerRect(int key) const;
+    QRect HoverRect(int key) const;
 
     Levels a_{};
     Levels b_{};

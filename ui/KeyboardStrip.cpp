@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <bit>
 
@@ -155,10 +156,18 @@ QPoint KeyboardStrip::KeyCentre(int key) const
 
 void KeyboardStrip::SetSounding(uint64_t keys)
 {
-    if (keys == sounding_)
+    uint64_t changed = keys ^ sounding_;
+    if (changed == 0)
         return;
     sounding_ = keys;
-    update();
+    // Only the keys that went down or came up are drawn again; a white
+    // key's rectangle holds all it draws, under the black keys beside it
+    // too, which are drawn again over it.
+    const KeyLayout& l = Layout();
+    QRegion keysChanged;
+    for (; changed != 0; changed &= changed - 1)
+        keysChanged += l.Keys[static_cast<size_t>(std::countr_zero(changed))];
+    update(keysChanged);
 }
 
 void KeyboardStrip::paintEvent(QPaintEvent*)

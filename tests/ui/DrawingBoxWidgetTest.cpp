@@ -5,13 +5,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QWidget>
 
 #include <random>
 
 #include "ui/ChangedPixels.h"
 #include "ui/DrawingBoxWidget.h"
+#include "OnScreen.h"
 #include "UiTestApp.h"
 
 namespace zr7 {
@@ -57,19 +57,6 @@ TEST(CopyChangedPixels, CopiesWhatDiffersAndBoundsIt)
     EXPECT_EQ(shown, bigger);
 }
 
-// What the screen shows of the surface, read back from the window's
-// backing store (the offscreen platform grabs from there).
-QImage OnScreen(const QWidget& window, const QWidget& box)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    const QRect area = box.geometry();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The surface repaints only where the new picture differs; the screen must
 // show the new picture exactly, whatever changed, over a window and a frame
 // that are never painted again behind it.
@@ -92,7 +79,7 @@ TEST(DrawingBoxWidget, PartialRepaintsShowTheWholePicture)
     std::mt19937 random(7);
     QImage picture = Picture(kWidth, kHeight, 0xFF000000);
     box->ShowImage(picture);
-    ASSERT_EQ(OnScreen(window, *box), picture);
+    ASSERT_EQ(zr7test::OnScreen(*box), picture);
     const auto coordinate = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
     for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(step);
@@ -106,7 +93,7 @@ TEST(DrawingBoxWidget, PartialRepaintsShowTheWholePicture)
         }
         painter.end();
         box->ShowImage(picture);
-        EXPECT_EQ(OnScreen(window, *box), picture);
+        EXPECT_EQ(zr7test::OnScreen(*box), picture);
     }
 
     // Covering the surface and showing it again paints it whole.
@@ -114,9 +101,9 @@ TEST(DrawingBoxWidget, PartialRepaintsShowTheWholePicture)
     cover->setAutoFillBackground(true);
     cover->setGeometry(0, 0, 200, 140);
     cover->show();
-    OnScreen(window, *box);
+    zr7test::OnScreen(*box);
     delete cover;
-    EXPECT_EQ(OnScreen(window, *box), picture);
+    EXPECT_EQ(zr7test::OnScreen(*box), picture);
 }
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "graph/Colours.h"
 #include "ui/EvennessCurve.h"
+#include "OnScreen.h"
 #include "UiTestApp.h"
 
 namespace zr7 {
@@ -213,6 +216,106 @@ TEST_F(EvennessCurveTest, DrawsAMeasuredCurveWhereThereIsOne)
     curve_.SetMeasuredCurve(Flat(-35), QStringLiteral("Recorded"));
     EXPECT_GT(measuredPixels(), 100);
     EXPECT_LE(curve_.ScaleBottom(), -35);
+}
+
+// The curve repaints only round what changed; whatever changed, the screen
+// shows exactly what a whole repaint draws. Random edits as a drag makes
+// them (one key's level a little up or down, at the ends too), keys going
+// silent and sounding again, the pointer over a key whose level changes,
+// the run's key, a measured curve, new legends and levels that change the
+// scale.
+TEST_F(EvennessCurveTest, RepaintsWhatChangedAndShowsTheWholePicture)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "reads the screen back on the offscreen platform";
+    Levels a = Ramp(-30, -20);
+    Levels b = Flat(-25);
+    Levels measured = Flat(std::numeric_limits<double>::quiet_NaN());
+    QString legendA = QStringLiteral("A 1955");
+    curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+    ASSERT_TRUE(zr7test::ShowsWhole(curve_));
+    zr7test::Repaints repaints(curve_);
+    const qint64 whole = static_cast<qint64>(curve_.width()) * curve_.height();
+
+    std::mt19937 random(11);
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    const auto nudge = [&](Levels& levels, int key) {
+        double& level = levels[static_cast<size_t>(key)];
+        level = std::isfinite(level) ? std::clamp(level + (pick(2) ? 0.7 : -0.7) * (1 + pick(3)), -29.5, -20.5) : -25;
+    };
+    const auto someKey = [&] {
+        const int choice = pick(6);
+        return choice == 0 ? 0 : choice == 1 ? kKeyCount - 1 : pick(kKeyCount);
+    };
+    qint64 dragged = 0;
+    int drags = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int what = pick(10);
+        SCOPED_TRACE("step " + std::to_string(step) + ", action " + std::to_string(what));
+        switch (what) {
+        case 0:
+        case 1:
+        case 2: {
+            // A drag step: one level of A moves a little.
+            repaints.Take();
+            nudge(a, curve_.HoverKey() >= 0 && pick(3) == 0 ? curve_.HoverKey() : someKey());
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            zr7test::OnScreen(curve_);
+            dragged += repaints.Take();
+            ++drags;
+            break;
+        }
+        case 3:
+            nudge(b, someKey());
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            break;
+        case 4: {
+            // A key falls silent, or sounds again.
+            const int k = someKey();
+            double& level = a[static_cast<size_t>(k)];
+            level = std::isfinite(level) ? kSilent : -24;
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            break;
+        }
+        case 5:
+            // Far out of the scale, and back.
+            a[static_cast<size_t>(someKey())] = pick(2) ? -45 : -12;
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            EXPECT_TRUE(zr7test::ShowsWhole(curve_));
+            a = Ramp(-30, -20);
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            break;
+        case 6:
+            if (pick(4) == 0) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(&curve_, &leave);
+            } else {
+                MoveTo(curve_.KeyX(someKey()) + pick(5) - 2);
+            }
+            break;
+        case 7:
+            curve_.SetRunKey(pick(kKeyCount + 1) - 1);
+            break;
+        case 8:
+            if (pick(3) == 0) {
+                measured = Flat(std::numeric_limits<double>::quiet_NaN());
+            } else {
+                if (!std::isfinite(measured[0]))
+                    measured = Flat(-26);
+                nudge(measured, someKey());
+            }
+            curve_.SetMeasuredCurve(measured, QStringLiteral("Recorded"));
+            break;
+        case 9:
+            legendA = pick(2) ? QStringLiteral("A 1955") : QStringLiteral("A Recapped");
+            curve_.SetCurves(a, legendA, b, QStringLiteral("B 1972"));
+            break;
+        }
+        ASSERT_TRUE(zr7test::ShowsWhole(curve_));
+    }
+    // A drag step repaints round the point it moves, not the curve.
+    ASSERT_GT(drags, 0);
+    EXPECT_LT(dragged / drags, whole / 10);
 }
 
 }  // namespace

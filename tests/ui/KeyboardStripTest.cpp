@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "graph/Colours.h"
 #include "ui/GridView.h"
 #include "ui/KeyboardStrip.h"
+#include "OnScreen.h"
 #include "UiTestApp.h"
 
 namespace zr7 {
@@ -333,6 +335,50 @@ TEST_F(KeyboardStripTest, ShowsTheFocusAndTheKeysItPlays)
     Press(Qt::Key_PageDown, {});
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(strip_->FirstComputerKey(), 24);
+}
+
+// Keys going down and coming up repaint those keys alone; whatever changed,
+// with the focus or without, an octave up or down, the screen shows exactly
+// what a whole repaint draws: white keys with the black ones beside them
+// held or not, the ends of the keyboard, the C keys with their names.
+TEST_F(KeyboardStripTest, RepaintsTheKeysThatChangedAndShowsTheWholeKeyboard)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "reads the screen back on the offscreen platform";
+    ASSERT_TRUE(zr7test::ShowsWhole(*strip_));
+    zr7test::Repaints repaints(*strip_);
+    const qint64 whole = static_cast<qint64>(strip_->width()) * strip_->height();
+    std::mt19937 random(5);
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    qint64 keysRepainted = 0;
+    int keySteps = 0;
+    for (int step = 0; step < 200; ++step) {
+        const int what = pick(8);
+        SCOPED_TRACE("step " + std::to_string(step) + ", action " + std::to_string(what));
+        if (what < 6) {
+            // One to three keys change, now and then a black key with the
+            // white ones on either side, or an end of the keyboard.
+            uint64_t keys = strip_->Sounding();
+            const int key = what == 0 ? 0 : what == 1 ? kKeyCount - 1 : pick(kKeyCount);
+            keys ^= Bit(key);
+            if (what == 2 && key > 0 && key < kKeyCount - 1)
+                keys ^= Bit(key - 1) | Bit(key + 1);
+            if (what == 3)
+                keys ^= Bit(pick(kKeyCount));
+            repaints.Take();
+            strip_->SetSounding(keys);
+            zr7test::OnScreen(*strip_);
+            keysRepainted += repaints.Take();
+            ++keySteps;
+        } else if (what == 6) {
+            (strip_->hasFocus() ? static_cast<QWidget*>(edit_) : strip_)->setFocus();
+        } else {
+            Press(pick(2) ? Qt::Key_PageUp : Qt::Key_PageDown, {});
+        }
+        ASSERT_TRUE(zr7test::ShowsWhole(*strip_));
+    }
+    ASSERT_GT(keySteps, 0);
+    EXPECT_LT(keysRepainted / keySteps, whole / 4);
 }
 
 }  // namespace
