@@ -200,6 +200,7 @@ public:
             d_.Input().Move(Keyboard(), Keyboard().KeyCentre(key));
             d_.Input().Click(Keyboard(), Keyboard().KeyCentre(key));
         }
+        Panel().Output().WaitUntilSettled();  // the output opens on its own thread
         wb::UntilIdle();
         if (!Panel().Output().IsOpen() || std::popcount(Keyboard().Sounding()) != 3) {
             fprintf(stderr, "the chord does not sound\n");
