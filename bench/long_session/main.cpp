@@ -34,7 +34,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -66,11 +65,13 @@
 #include "ui/KeyboardStrip.h"
 #include "ui/ListenPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/SliderParts.h"
 
 namespace {
 
 using namespace zr7;
 using Clock = std::chrono::steady_clock;
+using zr7test::SliderPart;
 
 // Asked to stop (SIGINT, SIGTERM): the session ends as at its time, so that
 // the sound server it started is stopped too.
@@ -251,22 +252,6 @@ private:
             QTest::qWait(Below(30));
         }
         Mouse(box, QEvent::MouseButtonRelease, {x, y}, Qt::NoButton);
-    }
-
-    static QPoint SliderPart(const QScrollBar* bar, QStyle::SubControl part)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.state |= QStyle::State_Horizontal;
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
     }
 
     void MoveSlider()

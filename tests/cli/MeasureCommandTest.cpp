@@ -18,16 +18,6 @@ namespace {
 
 class MeasureCommand : public TaperFolder {
 protected:
-    std::string Render(const std::string& name, const std::vector<std::string>& options = {})
-    {
-        const std::string path = folder / name;
-        std::vector<std::string> arguments = {"render", "--dir", Dir(), "-o", path};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const ProcessResult rendered = RunTaper(arguments);
-        EXPECT_EQ(rendered.ExitCode, 0) << rendered.Err;
-        return path;
-    }
-
     ProcessResult Measure(const std::vector<std::string>& options, const std::vector<std::string>& settings = {"LC_ALL=C"})
     {
         std::vector<std::string> arguments = {"measure", "--dir", Dir()};

@@ -37,12 +37,31 @@ inline void CopySamples(const std::filesystem::path& folder)
         std::filesystem::copy_file(std::filesystem::path(ZR7_EXAMPLES_DIR) / name, folder / name);
 }
 
+// zr7-taper render of the working folder's tables into it, with the
+// options; the file's path.
+inline std::string RenderRun(const std::filesystem::path& folder, const std::string& name,
+                             const std::vector<std::string>& options = {})
+{
+    const std::string path = folder / name;
+    std::vector<std::string> arguments = {"render", "--dir", folder.string(), "-o", path};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult rendered = RunTaper(arguments);
+    EXPECT_EQ(rendered.ExitCode, 0) << rendered.Err;
+    return path;
+}
+
 // A working folder holding copies of the sample files.
 class TaperFolder : public ::testing::Test {
 protected:
     TaperFolder() { CopySamples(folder.Path()); }
 
     std::string Dir() const { return folder.Path().string(); }
+
+    // A run rendered from the folder into it; the file's path.
+    std::string Render(const std::string& name, const std::vector<std::string>& options = {}) const
+    {
+        return RenderRun(folder.Path(), name, options);
+    }
 
     // The taper table as the tool shows it, split into cells.
     std::vector<std::vector<std::string>> ShownTable()

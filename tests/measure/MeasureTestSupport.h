@@ -104,17 +104,6 @@ protected:
     }
     DesignerState& State() { return *loaded; }
 
-    // zr7-taper render into the folder with the options; the file's path.
-    std::string Render(const std::string& name, const std::vector<std::string>& options = {})
-    {
-        const std::string path = folder / name;
-        std::vector<std::string> arguments = {"render", "--dir", Dir(), "-o", path};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        const ProcessResult rendered = RunTaper(arguments);
-        EXPECT_EQ(rendered.ExitCode, 0) << rendered.Err;
-        return path;
-    }
-
     // The notes played one after another by the sound core, as render plays
     // them (its gain, its attack and release), into a FLAC file; its path.
     // A voice table's frequencies may be changed before.

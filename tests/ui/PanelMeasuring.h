@@ -17,23 +17,11 @@
 #include <vector>
 
 #include "cli/RunProcess.h"
+#include "cli/TaperFolder.h"
 #include "core/DesignerState.h"
 #include "ui/MeasureControls.h"
 
 namespace zr7::testing {
-
-// zr7-taper render of the working folder's samples into it, with the
-// options; the file's path.
-inline std::string RenderRun(const std::filesystem::path& folder, const std::string& name,
-                             const std::vector<std::string>& options = {})
-{
-    const std::string path = folder / name;
-    std::vector<std::string> arguments = {"render", "--dir", folder.string(), "-o", path};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const ProcessResult rendered = RunTaper(arguments);
-    EXPECT_EQ(rendered.ExitCode, 0) << rendered.Err;
-    return path;
-}
 
 // Lets the window's events run until the condition holds, at most a generous
 // while for a slow build; whether it came is the caller's to check.

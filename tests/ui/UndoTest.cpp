@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,9 +32,12 @@
 #include "ui/GridView.h"
 #include "ui/MainWindow.h"
 #include "ui/DesignerFormTestSupport.h"
+#include "ui/SliderParts.h"
 
 namespace zr7::testing {
 namespace {
+
+using zr7test::SliderPart;
 
 class WindowTest : public SampleFolderTest {
 protected:
@@ -140,23 +142,6 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
-    }
-
-    // The centre of a part of a slider: its thumb or the arrow that raises it.
-    static QPoint SliderPart(const QScrollBar* bar, QStyle::SubControl part)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.state |= QStyle::State_Horizontal;
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
     }
 
     static void SliderMouse(QScrollBar* bar, QEvent::Type type, QPoint pos, Qt::MouseButtons held)
