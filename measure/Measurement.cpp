@@ -180,7 +180,7 @@ double RefineRatio(std::vector<NoteFit>& notes, const NoteFitter& fitter, const 
         const std::vector<DesignedTg>& tgs = run.Keys[static_cast<size_t>(note.Key)];
         for (size_t i = 0; i < tgs.size(); ++i)
             if (note.OffCents[i] != 0)
-                note.OffCents[i] = 1200 * std::log2(note.Frequencies[i] / (tgs[i].Frequency * ratio));
+                note.OffCents[i] = Cents(note.Frequencies[i] / (tgs[i].Frequency * ratio));
     }
     return ratio;
 }
@@ -441,7 +441,7 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
     measurement.SampleRate = rate;
     measurement.Seconds = Seconds(frames, rate);
     measurement.SpeedRatio = ratio;
-    measurement.SpeedCents = 1200 * std::log2(ratio);
+    measurement.SpeedCents = Cents(ratio);
     measurement.FilterFactors.assign(run.FilterFactors.begin(), run.FilterFactors.end());
     measurement.Calibration = Calibration(notes, run, setup);
     AddResults(measurement, notes, run, setup);

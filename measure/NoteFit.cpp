@@ -30,11 +30,6 @@ constexpr double kPitchPeakShare = 0.1;
 constexpr double kOffPeakShare = 0.05;
 constexpr double kSpeedPartialShare = 0.02;
 
-double Cents(double ratio)
-{
-    return 1200 * std::log2(ratio);
-}
-
 }  // namespace
 
 NoteFitter::NoteFitter(const float* samples, int sampleRate, const DesignedRun& run)

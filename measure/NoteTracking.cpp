@@ -34,11 +34,6 @@ constexpr int kShortestRun = 3;
 // ends of the two runs.
 constexpr size_t kSplitFrames = 4;
 
-double CentsBetween(double frequency, double reference)
-{
-    return 1200 * std::log2(frequency / reference);
-}
-
 // -50 to 50 cents: the deviation from the nearest semitone.
 double WithinSemitone(double cents)
 {
@@ -57,7 +52,7 @@ double CentsFromNearestTg(double frequency)
     }();
     double nearest = 1e9;
     for (const double tg : frequencies) {
-        const double cents = CentsBetween(frequency, tg);
+        const double cents = Cents(frequency / tg);
         if (std::abs(cents) < std::abs(nearest))
             nearest = cents;
     }

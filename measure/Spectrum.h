@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 namespace zr7 {
+
+// The interval of a frequency ratio in cents: 1200 to the octave.
+inline double Cents(double ratio)
+{
+    return 1200 * std::log2(ratio);
+}
 
 // The spectrum of a Hann-windowed stretch of a signal, through FFTW, in a
 // transform of a fixed size: a shorter stretch is padded with zeros, so that
