@@ -476,9 +476,14 @@ void ListenPanel::KeyUp(int key)
 
 void ListenPanel::AllOff()
 {
+    session_.Sound().RealtimeKeys().ReleaseAll();
+    ReleaseWindowKeys();
+}
+
+void ListenPanel::ReleaseWindowKeys()
+{
     w_.Keyboard->ReleaseAll();
     session_.ReleaseAllKeys();
-    session_.Sound().RealtimeKeys().ReleaseAll();
     session_.StopRun();
     ShowSounding();
 }
@@ -643,7 +648,9 @@ void ListenPanel::FollowMidi(const MidiCommand* commands, size_t count)
             volume = command.Value;
             break;
         case Kind::AllOff:
-            AllOff();
+            // The MIDI thread has let go of its keys already, where the
+            // message stood among the notes; a note that followed it holds.
+            ReleaseWindowKeys();
             break;
         case Kind::KeyUp:
         case Kind::NoteOutside:

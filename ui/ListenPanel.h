@@ -107,6 +107,9 @@ private:
     void KeyDown(int key);
     void KeyUp(int key);
     void AllOff();
+    // Lets go of the keys held by the mouse, the computer keyboard and Hold,
+    // and stops a run; the MIDI keys stay.
+    void ReleaseWindowKeys();
     void PlayRun(bool play);
     // Asks for the output to play: opens it the first time the panel sounds
     // (and again after it was lost or none opened, at most every

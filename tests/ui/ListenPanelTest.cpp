@@ -1255,6 +1255,21 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     QTest::keyClick(Keyboard(), Qt::Key_Escape);
     EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
     EXPECT_EQ(Keyboard()->Sounding(), 0u);
+    // All off (CC 123) lets go of a key latched with the mouse too; a note
+    // right after it, in the same period, holds.
+    auto* hold = Child<QPushButton>("ButtonHold");
+    hold->click();
+    PressKeyWithMouse(kC4);
+    ReleaseMouse(kC4);
+    ASSERT_EQ(Keyboard()->Sounding(), uint64_t{1} << kC4);
+    ASSERT_NE(keyboard_.Send({{0xB1, 123, 0}, {0x91, 64, 100}}), 0u);
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
+    keyboard_.WaitCycles(8);
+    EXPECT_EQ(Keyboard()->Sounding(), uint64_t{1} << kE4);
+    EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), uint64_t{1} << kE4);
+    ASSERT_NE(keyboard_.Send({{0x81, 64, 0}}), 0u);
+    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    hold->click();
     ASSERT_NE(keyboard_.Send({{0xB1, 7, 0}}), 0u);
     EXPECT_TRUE(Within([&] { return Child<QSlider>("SliderVolume")->value() == 0; }));
     EXPECT_TRUE(errors_.empty());
