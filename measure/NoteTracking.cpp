@@ -236,7 +236,6 @@ std::vector<Span> NoteTracking::Notes(const DesignedRun& run, const std::vector<
         while (f < frames_.size() && frames_[f].SpanIndex == s) {
             const Match& match = frames_[f].Matches[ratio];
             const bool good = match.Score >= kFrameMatch;
-            if (std::getenv("FRAMEDEBUG") && frames_[f].Start > 6.7*48000 && frames_[f].Start < 7.5*48000) std::fprintf(stderr, "r%zu frame %.3f key %d score %.3f\n", ratio, frames_[f].Start/48000.0, match.Key, match.Score);
             if (good && !runs.empty() && runs.back().Key == match.Key && runs.back().Last + 1 == f)
                 runs.back().Last = f;
             else if (good)

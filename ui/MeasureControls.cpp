@@ -197,6 +197,7 @@ void MeasureControls::Start(const std::string& fileName)
     job.Taper = state.TaperTable.Contents();
     job.FilterCorrection = state.CheckBoxFilterCorr.Checked();
     job.Setup.Drawbars = session_->GetRegistration();
+    job.Setup.Law = session_->Law();
     job.Setup.Set = session_->HearSet();
     job.Setup.LevelWeighting = Weighting::A;
     job.DecimalSeparator = DecimalSeparator();

@@ -142,9 +142,10 @@ TEST_F(MeasureControlsTest, NothingOfTheMeasurementIsLoadedBeforeTheFirst)
 }
 
 // A render measured in the window lies on the curve as zr7-taper measure
-// prints it, against the set heard; the line says the measured curve's
-// spread, its largest difference from the set and where, and the warnings,
-// which its hint tells; the speed stands beside the buttons. The render of another set than the one heard differs from it
+// prints it, against the set heard and with the panel's drawbar law; the
+// line says the measured curve's spread, its largest difference from the set
+// and where, and the warnings, which its hint tells; the speed stands beside
+// the buttons. The render of another set than the one heard differs from it
 // as the tool says.
 TEST_F(MeasureControlsTest, AMeasuredRenderLiesOnTheCurveAsTheToolMeasuresIt)
 {
@@ -154,22 +155,31 @@ TEST_F(MeasureControlsTest, AMeasuredRenderLiesOnTheCurveAsTheToolMeasuresIt)
         QString Registration;
         int HearSetIndex;  // 0 for the window's set, 1955
         const char* Rendered;
+        const char* Law;  // the panel's drawbar law: the selector's first or second
     } cases[] = {
-        {"the set heard", "888000000", 0, "1955"},
-        {"another set", "888888888", 3, "1955"},  // heard: 1972
+        {"the set heard", "888000000", 0, "1955", "organ"},
+        {"another set", "888888888", 3, "1955", "organ"},  // heard: 1972
+        {"the linear law", "846000000", 0, "1955", "linear"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Play(c.Registration, c.HearSetIndex);
-        const std::string name = std::string("run-") + c.Name[0] + ".flac";
+        auto* law = Child<QComboBox>("ComboBoxDrawbarLaw");
+        const int lawIndex = std::string(c.Law) == "linear" ? 1 : 0;
+        law->setCurrentIndex(lawIndex);
+        emit law->activated(lawIndex);
+        const std::string name = std::string("run-") + c.Name[4] + ".flac";
         const std::string path = RenderRun(folder_.Path(), name,
-                                           {"--drawbars", c.Registration.toStdString(), "--set", c.Rendered});
+                                           {"--drawbars", c.Registration.toStdString(), "--set", c.Rendered,
+                                            "--drawbar-law", c.Law});
         MeasureThroughPanel(*window_, state_, path);
         std::vector<std::string> warnings;
         std::string speed;
         std::string cents;
         const std::map<int, PrintedKey> printed =
-            PrintedKeys(path, {"--drawbars", c.Registration.toStdString(), "--set", c.HearSetIndex == 0 ? "1955" : "1972"},
+            PrintedKeys(path,
+                        {"--drawbars", c.Registration.toStdString(), "--set", c.HearSetIndex == 0 ? "1955" : "1972",
+                         "--drawbar-law", c.Law},
                         warnings, speed, cents);
         ASSERT_EQ(printed.size(), 61u);
 
