@@ -13,6 +13,13 @@
 // of the tests run at once (the tests of several programs under ctest -j),
 // a ninth would find the registry full: it waits for a name to come free.
 //
+// A server that outlived its test (the test program aborted, or was killed
+// by a timeout, before it could stop the server) keeps its name: the next
+// test that takes the name would find it answering, at its rate, in place
+// of its own. So the holder of a name writes its server's process id into
+// the lock file, and the next holder stops that process, if it is still
+// that name's jackd, before it starts its own.
+//
 // A client's name: while a client connects, its server reaches it through a
 // socket in /dev/shm named after the client alone, not after its server.
 // Two clients of one name that connect to two servers at once take each
@@ -26,11 +33,15 @@
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -53,6 +64,7 @@ public:
                 if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                     lock_ = fd;
                     name_ = "zr7test" + std::to_string(slot);
+                    StopLeftOverServer();
                     return;
                 }
                 ::close(fd);
@@ -73,7 +85,58 @@ public:
 
     const std::string& Get() const { return name_; }
 
+    // The server started under the name, to be stopped by the next holder
+    // should it outlive this one.
+    void Hold(pid_t server) const
+    {
+        if (lock_ < 0 || ::ftruncate(lock_, 0) != 0)
+            return;
+        const std::string text = std::to_string(server);
+        [[maybe_unused]] const ssize_t written = ::pwrite(lock_, text.data(), text.size(), 0);
+    }
+
 private:
+    // The last holder's server, if it still runs as this name's jackd.
+    void StopLeftOverServer() const
+    {
+        char text[32] = {};
+        if (::pread(lock_, text, sizeof text - 1, 0) <= 0)
+            return;
+        const pid_t server = static_cast<pid_t>(std::atol(text));
+        if (server <= 0 || !IsServerOfName(server))
+            return;
+        ::kill(server, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::kill(server, 0) == 0 && IsServerOfName(server)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(server, SIGKILL);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A server killed leaves its entry in JACK's registry, which the
+        // next server of the name takes back.
+        while (::kill(server, 0) == 0 && IsServerOfName(server))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // Whether the process is a jackd started under this name (and not a
+    // zombie, or another program that got its id since).
+    bool IsServerOfName(pid_t process) const
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(process) + "/cmdline", std::ios::binary);
+        std::vector<std::string> arguments;
+        for (std::string argument; std::getline(cmdline, argument, '\0');)
+            arguments.push_back(argument);
+        if (arguments.empty() || std::filesystem::path(arguments[0]).filename() != "jackd")
+            return false;
+        for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+            if ((arguments[i] == "-n" || arguments[i] == "--name") && arguments[i + 1] == name_)
+                return true;
+        }
+        return false;
+    }
+
     static constexpr int kNames = 8;
     int lock_ = -1;
     std::string name_;

@@ -294,6 +294,7 @@ public:
             jackd_.emplace(std::vector<std::string>{"jackd", realTime ? "--realtime" : "--no-realtime", "-n", name_,
                                                     "-d", "dummy", "-r", std::to_string(rate), "-p", "256"},
                            std::vector<std::string>{}, folder_ / "jackd.log");
+            serverName_.Hold(jackd_->Pid());
             ready_ = jackd_->Started() &&
                      RunToEnd({"jack_wait", "--server", name_, "--name", UniqueJackClientName("zr7-wait", name_),
                                "--wait", "--timeout", "10"},

@@ -50,6 +50,8 @@ public:
     BackgroundProcess(const BackgroundProcess&) = delete;
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
+    pid_t Pid() const { return pid_; }
+
     // False once the program has ended (or been stopped).
     bool Running()
     {

@@ -46,6 +46,7 @@ public:
                 std::vector<std::string>{"--no-realtime", "--sync", "--timeout", "10000", "--name", name_, "-d",
                                          "dummy", "-r", std::to_string(kSampleRate), "-p", "256"},
                 ClientSettings(), runtime_ / "jackd.log");
+            serverName_.Hold(jackd_->Pid());
             if (jack_client_t* client = OpenClient("zr7-probe")) {
                 jack_client_close(client);
                 return;
