@@ -113,7 +113,7 @@ std::string EntryCount(int count)
     return std::to_string(count) + (count == 1 ? " entry" : " entries");
 }
 
-// The level's factor as the header names it: "3.018 (+9.59 dB)".
+// The level's factor as the header names it: "3.016 (+9.59 dB)".
 std::string FactorText(const SetBfreeLayout& layout)
 {
     const double decibels = 20 * std::log10(layout.FullLevelGain());
