@@ -87,6 +87,10 @@ public:
     // window to a dialog, by tests to a fake; false when the user cancelled.
     // Unbound, the export takes the choices as they stand.
     std::function<bool(std::map<std::string, std::string>& settings)> ChooseSetBfreeExportSettings;
+    // Tells in full what an export wrote, after its file: bound by the window
+    // to a short message box, by tests to a fake; unbound, nothing more is
+    // told than ExportWritten says.
+    std::function<void(const std::string& note)> ShowExportNote;
     // "Take into set…": the measured generator levels into the chosen set's
     // column, TGs the recording did not sound keeping theirs, then the
     // refresh of "Load Custom"; the set, none when nothing was taken.

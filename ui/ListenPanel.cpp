@@ -474,6 +474,15 @@ void ListenPanel::KeyUp(int key)
     ShowSounding();
 }
 
+bool ListenPanel::ShowsExportNoteWhole(const QString& note) const
+{
+    const QLabel* line = w_.ExportNote;
+    if (line == nullptr || !line->isVisibleTo(window()) || !isVisible())
+        return false;
+    const QRect room(0, 0, line->width(), 1 << 20);
+    return line->fontMetrics().boundingRect(room, Qt::TextWordWrap, note).height() <= line->height();
+}
+
 void ListenPanel::AllOff()
 {
     session_.Sound().RealtimeKeys().ReleaseAll();

@@ -69,6 +69,9 @@ public:
 
     ListenSession& Session() { return session_; }
     AudioOutput& Output() { return output_; }
+    // Whether the export's line beside its button shows the note whole, in
+    // its lines; false while the panel is hidden.
+    bool ShowsExportNoteWhole(const QString& note) const;
 
 signals:
     // The user asked to hide the panel (its edge button).

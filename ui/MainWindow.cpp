@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -154,6 +155,13 @@ void MainWindow::BindForm()
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
     form_.ChooseSetBfreeExportSettings = [window](std::map<std::string, std::string>& settings) {
         return AskExportChoices(window, SetBfreeFormat(), settings);
+    };
+    // The status bar is too short for all that an export says of its file,
+    // and the panel's line for some of it: what the line cannot show whole
+    // a short message box tells.
+    form_.ShowExportNote = [this, window](const std::string& note) {
+        if (!panel_->ShowsExportNoteWhole(ToQt(note)))
+            QMessageBox::information(window, ToQt(SetBfreeFormat().DialogTitle), ToQt(note));
     };
 
     formFollowers_.push_back(

@@ -28,9 +28,12 @@ bool SaveCustom(DesignerForm& form)
 bool ExportSetBfree(DesignerForm& form)
 {
     const std::optional<std::string> note = form.ExportSetBfreeClick();
-    if (note)
-        form.ExportWritten(*note);
-    return note.has_value();
+    if (!note)
+        return false;
+    form.ExportWritten(*note);
+    if (form.ShowExportNote)
+        form.ShowExportNote(*note);
+    return true;
 }
 
 bool TakeMeasurementIntoSet(DesignerForm& form)

@@ -232,8 +232,10 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
             settings = *choices;
         return choices.has_value();
     };
+    std::vector<std::string> told;
+    form.ShowExportNote = [&](const std::string& note) { told.push_back(note); };
     form.State.SelectedSet = kSet1972;
-    window->Panel().Build();
+    ShowPage(kPageGeneratorLevels);
     auto* button = Child<QPushButton>("ButtonExportSetBfree");
     EXPECT_EQ(button->text().toStdString(), "Export for setBfree\u2026");
 
@@ -257,6 +259,13 @@ TEST_F(MainWindowTest, ExportForSetBfreeAsksWritesAndTellsTheStatusBar)
     EXPECT_NE(testing::ReadBytes(choice), both);
     EXPECT_TRUE(Child<QLabel>("LabelExportSetBfree")->text().startsWith("Set 1972 exported for setBfree to organ.cfg"))
         << Child<QLabel>("LabelExportSetBfree")->text().toStdString();
+    // The note is told in full once per export: in a message box where the
+    // panel's line, as sized, cannot show it whole.
+    EXPECT_EQ(told, (std::vector<std::string>{"Set 1972 exported for setBfree to organ.cfg",
+                                              Child<QLabel>("LabelExportSetBfree")->text().toStdString()}));
+    const QString note = QString::fromStdString(told.back());
+    EXPECT_TRUE(window->Panel().ShowsExportNoteWhole(note));
+    EXPECT_FALSE(window->Panel().ShowsExportNoteWhole(QStringList(8, note).join(QStringLiteral("; "))));
     EXPECT_EQ(dialogs[dialogs.size() - 2], "choices -");
     button->click();
     EXPECT_EQ(dialogs[dialogs.size() - 2], "choices lower") << "the choices made last come back";

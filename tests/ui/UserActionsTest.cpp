@@ -52,6 +52,7 @@ protected:
         };
         state_.ExportDialog.Run = [](FileDialog&) { return false; };
         form_.ChooseSetBfreeExportSettings = [](std::map<std::string, std::string>&) { return true; };
+        form_.ShowExportNote = [](const std::string&) {};
         window_->AskToSaveChanges = [] { return UnsavedChoice::Discard; };
         form_.FormCreate();
         window_->activateWindow();
