@@ -544,6 +544,7 @@ void ListenPanel::TakeOutputStatus()
     case State::Playing:
     case State::Paused:
         outputFailed_ = false;
+        playingOnJack_ = status.Name == "JACK";
         w_.AudioStatus->setText(OutputText(status));
         // A MIDI input that found no system finds JACK's now.
         if (status.Name == "JACK" && w_.Midi != nullptr)
@@ -590,8 +591,14 @@ void ListenPanel::OfferJackWhileItRuns()
 void ListenPanel::ChooseOutput(int index)
 {
     const AudioOutputChoice choice = index == 1 ? AudioOutputChoice::Jack : AudioOutputChoice::Default;
-    if (choice == outputChoice_)
+    if (choice == outputChoice_) {
+        // "JACK" chosen again while the default output plays in its place:
+        // JACK is tried again now, as at a key.
+        if (choice == AudioOutputChoice::Jack && !playingOnJack_ &&
+            (outputState_ == AudioOutput::State::Playing || outputState_ == AudioOutput::State::Paused))
+            StartOutput();
         return;
+    }
     outputChoice_ = choice;
     settings_.SetText(kOutputKey, choice == AudioOutputChoice::Jack ? kJackValue : kDefaultValue);
     if (outputState_ != AudioOutput::State::Closed || outputFailed_) {

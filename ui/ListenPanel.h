@@ -141,6 +141,8 @@ private:
     // As the output last said, or asked since: Opening after a Start.
     AudioOutput::State outputState_ = AudioOutput::State::Closed;
     bool outputFailed_ = false;
+    // Whether the output open is JACK, and not the default output in its place.
+    bool playingOnJack_ = false;
     uint64_t limiterActionsSeen_ = 0;
     std::chrono::steady_clock::time_point failedAt_{};
     bool painted_ = false;

@@ -1351,22 +1351,39 @@ TEST_F(ListenWithoutJackTest, SaysWhyJackIsNotUsedAndUsesItOnceItsServerRuns)
                                        "sequencer (/dev/snd/seq is missing)";
         })) << midi->LineText().toStdString();
     }
-    PressKeyWithMouse(kC4);
-    EXPECT_TRUE(StatusBecomes("JACK: no JACK server runs that a client can join \u2014 PulseAudio, 256 frames"))
-        << Status().toStdString();
-    ReleaseMouse(kC4);
+    // JACK is tried again a moment after the last attempt, at a key or when
+    // "JACK" is chosen again.
+    auto* output = Child<QComboBox>("ComboBoxOutput");
+    for (const bool chosenAgain : {false, true}) {
+        SCOPED_TRACE(chosenAgain ? "JACK chosen again" : "a key");
+        PressKeyWithMouse(kC4);
+        EXPECT_TRUE(StatusBecomes("JACK: no JACK server runs that a client can join \u2014 PulseAudio, 256 frames"))
+            << Status().toStdString();
+        ReleaseMouse(kC4);
 
-    JackServer jack;
-    ASSERT_TRUE(jack.Ready()) << jack.Log();
-    // JACK is tried again at a key a moment after the last attempt.
-    QTest::qWait(static_cast<int>(AudioOutput::kJackRetryInterval.count()) + 100);
-    PressKeyWithMouse(kC4);
-    EXPECT_TRUE(StatusBecomes("JACK, 256 frames")) << Status().toStdString();
-    ReleaseMouse(kC4);
-    EXPECT_TRUE(WaitFor([&] {
-        QTest::qWait(5);
-        return midi->LineText() == "JACK";
-    })) << midi->LineText().toStdString();
+        std::optional<JackServer> jack(std::in_place);
+        ASSERT_TRUE(jack->Ready()) << jack->Log();
+        QTest::qWait(static_cast<int>(AudioOutput::kJackRetryInterval.count()) + 100);
+        if (chosenAgain) {
+            output->setCurrentIndex(1);
+            emit output->activated(1);
+        } else {
+            PressKeyWithMouse(kC4);
+            ReleaseMouse(kC4);
+        }
+        EXPECT_TRUE(StatusBecomes("JACK, 256 frames")) << Status().toStdString();
+        EXPECT_TRUE(WaitFor([&] {
+            QTest::qWait(5);
+            return midi->LineText() == "JACK";
+        })) << midi->LineText().toStdString();
+        jack.reset();
+        EXPECT_TRUE(WaitFor([&] {
+            QTest::qWait(5);
+            return !Status().startsWith(QStringLiteral("JACK, "));
+        })) << Status().toStdString();
+        // A lost output is opened again at a key a moment later.
+        QTest::qWait(static_cast<int>(ListenPanel::kRetryAfter.count()) + 100);
+    }
     EXPECT_TRUE(errors_.empty());
 }
 
