@@ -305,7 +305,8 @@ void ListenPanel::BindDevices()
     });
     // The output hears of the kept choice through the box's toggle.
     w_.ConnectJack->setChecked(settings_.BoolOr(kJackConnectKey, true));
-    w_.Midi->OnCommands = [this](const MidiCommand* commands, size_t count) { FollowMidi(commands, count); };
+    connect(w_.Midi, &MidiControls::commandsTaken, this,
+            [this](const MidiCommand* commands, size_t count) { FollowMidi(commands, count); });
     connect(w_.Midi, &MidiControls::choicesChanged, this, [this] {
         const MidiControls::Choices& choices = w_.Midi->GetChoices();
         settings_.SetBool(kMidiKey, choices.On);

@@ -204,8 +204,8 @@ void MidiControls::TakeCommands()
         moment_.start();
         ShowInputLine();
     }
-    if (!taken_.empty() && OnCommands)
-        OnCommands(taken_.data(), taken_.size());
+    if (!taken_.empty())
+        emit commandsTaken(taken_.data(), taken_.size());
 }
 
 void MidiControls::TakeStatus()

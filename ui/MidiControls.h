@@ -2,7 +2,6 @@
 
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +26,7 @@ namespace zr7 {
 // The input is made and opened at the first Open, never before: on JACK
 // while a JACK server runs, else on the ALSA sequencer. The chosen source is
 // connected whenever it is listed and not connected. Everything the input
-// reads reaches the owner on the window's thread, in batches (OnCommands),
+// reads reaches the owner on the window's thread, in batches (commandsTaken),
 // after the keys have sounded.
 class MidiControls : public QWidget {
     Q_OBJECT
@@ -64,10 +63,9 @@ public:
     std::vector<QWidget*> Controls() const;
     QString LineText() const;
 
-    // The commands the input read, oldest first, on the window's thread.
-    std::function<void(const MidiCommand* commands, size_t count)> OnCommands;
-
 signals:
+    // The commands the input read, oldest first, on the window's thread.
+    void commandsTaken(const zr7::MidiCommand* commands, size_t count);
     void choicesChanged();
     // The input let go of its keys by itself: a source went, the input
     // closed or its system went away.
