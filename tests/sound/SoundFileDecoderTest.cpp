@@ -61,19 +61,34 @@ protected:
 
 TEST_F(SoundFileDecoding, ChannelsAreAveragedAtTheFilesRate)
 {
-    // Left a sine of amplitude 0.5, right silent: the average has half.
-    const std::string path =
-        Sox("stereo.flac", {"-n", "-r", "44100", "-c", "2", "-b", "24", "OUT", "synth", "1", "sine", "1000", "remix",
-                            "1v0.5", "0"});
-    const DecodedSound sound = DecodeSoundFile(path, kLimits);
-    EXPECT_EQ(sound.SampleRate, 44100);
-    EXPECT_EQ(sound.Channels, 2);
-    ASSERT_EQ(sound.Samples.size(), 44100u);
-    float peak = 0;
-    for (const float sample : sound.Samples)
-        peak = std::max(peak, std::abs(sample));
-    EXPECT_NEAR(peak, 0.25, 1e-3);
-    EXPECT_EQ(sound.ClippedFrames, 0);
+    // Left a sine of amplitude 0.5, right silent: the average has half, in
+    // each of the formats a recording comes in (Ogg Vorbis within what its
+    // coding keeps).
+    const struct {
+        const char* File;
+        std::vector<std::string> Bits;
+        double Tolerance;
+    } cases[] = {
+        {"stereo.flac", {"-b", "24"}, 1e-3},
+        {"stereo.aiff", {"-b", "16"}, 1e-3},
+        {"stereo.ogg", {}, 2e-2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        std::vector<std::string> arguments = {"-n", "-r", "44100", "-c", "2"};
+        arguments.insert(arguments.end(), c.Bits.begin(), c.Bits.end());
+        for (const char* argument : {"OUT", "synth", "1", "sine", "1000", "remix", "1v0.5", "0"})
+            arguments.emplace_back(argument);
+        const DecodedSound sound = DecodeSoundFile(Sox(c.File, arguments), kLimits);
+        EXPECT_EQ(sound.SampleRate, 44100);
+        EXPECT_EQ(sound.Channels, 2);
+        ASSERT_EQ(sound.Samples.size(), 44100u);
+        float peak = 0;
+        for (const float sample : sound.Samples)
+            peak = std::max(peak, std::abs(sample));
+        EXPECT_NEAR(peak, 0.25, c.Tolerance);
+        EXPECT_EQ(sound.ClippedFrames, 0);
+    }
 }
 
 // The mean of two channels near the largest float is taken whole, not

@@ -808,6 +808,8 @@ protected:
     std::unique_ptr<MonitorRecording> recording_;
 };
 
+constexpr int kC4 = 24;
+constexpr int kE4 = 28;
 constexpr size_t kSettle = kDefaultSampleRate / 10;  // past the attack
 constexpr size_t kWindow = kDefaultSampleRate / 4;
 
@@ -897,6 +899,34 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
 // A key held while the user edits the level of one of its TGs in the
 // generator grid: its partial of that TG moves to the new level at the
 // edit, the others stay, each as the core renders it.
+// "All off", clicked with the mouse while a run plays over two keys latched
+// with Hold, lets go of every key and stops the run; the computer keyboard
+// keeps the focus, so that it plays on.
+TEST_F(ListenRecordingTest, AllOffLetsGoOfEveryKeyAndStopsTheRun)
+{
+    QTest::mouseClick(Child<QPushButton>("ButtonHold"), Qt::LeftButton);
+    PressKeyWithMouse(kC4);
+    ReleaseMouse(kC4);
+    PressKeyWithMouse(kE4);
+    ReleaseMouse(kE4);
+    auto* playRun = Child<QPushButton>("ButtonPlayRun");
+    QTest::mouseClick(playRun, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] {
+        Play(20);
+        return Session().RunKey() >= 1;
+    }));
+    EXPECT_TRUE(Session().KeyHeld(kC4) && Session().KeyHeld(kE4));
+
+    QTest::mouseClick(Child<QPushButton>("ButtonAllOff"), Qt::LeftButton);
+    EXPECT_FALSE(Session().RunPlaying());
+    EXPECT_FALSE(Session().KeyHeld(kC4) || Session().KeyHeld(kE4));
+    PlayFrames(kDefaultSampleRate / 10);
+    EXPECT_FALSE(playRun->isChecked());
+    EXPECT_EQ(Keyboard()->Sounding(), 0u);
+    EXPECT_TRUE(Keyboard()->hasFocus()) << "the keyboard keeps the focus through the clicks";
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(ListenRecordingTest, AHeldKeyFollowsAnEditOfItsLevel)
 {
     const int key = 12;
@@ -1081,8 +1111,6 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
 constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
 constexpr const char* kMidiPort = "zr7-tapering-designer-midi:midi_in";
-constexpr int kC4 = 24;
-constexpr int kE4 = 28;
 constexpr uint64_t kChord = (uint64_t{1} << kC4) | (uint64_t{1} << kE4);
 constexpr int k8FootDrawbar = 2;
 
