@@ -31,6 +31,9 @@ public:
     virtual void SourceLost(const std::string& source, bool asked) = 0;
     // A source was connected to the port, by anyone; on the same thread.
     virtual void SourceConnected(const std::string& source) = 0;
+    // A port came or went anywhere in the MIDI system, so that the sources
+    // may be others now (a keyboard switched on); on the same thread.
+    virtual void SourcesChanged() = 0;
     // The MIDI system itself went away (the JACK server shut down).
     virtual void SystemLost(const std::string& reason) = 0;
     // The MIDI library's own messages, which it would print on the terminal.

@@ -220,6 +220,11 @@ void MidiInput::Receiver::SourceConnected(const std::string&)
     input_.Refresh();
 }
 
+void MidiInput::Receiver::SourcesChanged()
+{
+    input_.Refresh();
+}
+
 void MidiInput::Receiver::SystemLost(const std::string& reason)
 {
     keys_.ReleaseAll();

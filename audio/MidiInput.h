@@ -106,6 +106,7 @@ private:
         void Receive(const unsigned char* bytes, size_t size) override;
         void SourceLost(const std::string& source, bool asked) override;
         void SourceConnected(const std::string& source) override;
+        void SourcesChanged() override;
         void SystemLost(const std::string& reason) override;
         void Message(const std::string& message) override;
 

@@ -220,7 +220,8 @@ bool AlsaMidiDevice::Subscribe(const std::string& source, bool connect, std::str
 
 // The watching thread: a subscription to the port taken away (by its
 // client's end, its port's removal or a disconnection anywhere) is a source
-// lost; one made, a source connected.
+// lost; one made, a source connected; a port made or removed anywhere, a
+// change of the sources.
 void AlsaMidiDevice::Watch()
 {
     const int count = snd_seq_poll_descriptors_count(seq_, POLLIN);
@@ -237,6 +238,8 @@ void AlsaMidiDevice::Watch()
         while (snd_seq_event_input(seq_, &event) >= 0 && event != nullptr) {
             const bool ours = event->data.connect.dest.client == own_.client &&
                               event->data.connect.dest.port == own_.port;
+            if (event->type == SND_SEQ_EVENT_PORT_START || event->type == SND_SEQ_EVENT_PORT_EXIT)
+                sink_.SourcesChanged();
             if (event->type == SND_SEQ_EVENT_PORT_SUBSCRIBED && ours)
                 sink_.SourceConnected(NameOf(event->data.connect.sender));
             if (event->type == SND_SEQ_EVENT_PORT_UNSUBSCRIBED && ours) {

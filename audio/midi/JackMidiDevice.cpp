@@ -84,6 +84,7 @@ public:
 private:
     static int Process(jack_nframes_t frames, void* self);
     static void PortConnect(jack_port_id_t a, jack_port_id_t b, int connect, void* self);
+    static void PortRegistration(jack_port_id_t port, int registered, void* self);
     static void Shutdown(jack_status_t code, const char* reason, void* self);
 
     jack_client_t* client_;
@@ -104,6 +105,7 @@ bool JackMidiDevice::Start(std::string& problem)
     }
     jack_set_process_callback(client_, &JackMidiDevice::Process, this);
     jack_set_port_connect_callback(client_, &JackMidiDevice::PortConnect, this);
+    jack_set_port_registration_callback(client_, &JackMidiDevice::PortRegistration, this);
     jack_on_info_shutdown(client_, &JackMidiDevice::Shutdown, this);
     if (jack_activate(client_) != 0) {
         problem = "the JACK server did not take the MIDI client into its graph";
@@ -151,6 +153,14 @@ void JackMidiDevice::PortConnect(jack_port_id_t a, jack_port_id_t b, int connect
         asked = device.asked_.erase(source) > 0;
     }
     device.sink_.SourceLost(source, asked);
+}
+
+// On JACK's notification thread, for every port registered or unregistered.
+void JackMidiDevice::PortRegistration(jack_port_id_t, int, void* self)
+{
+    auto& device = *static_cast<JackMidiDevice*>(self);
+    if (!device.closing_.load())
+        device.sink_.SourcesChanged();
 }
 
 void JackMidiDevice::Shutdown(jack_status_t, const char* reason, void* self)

@@ -1331,6 +1331,32 @@ TEST_F(ListenOnJackUnconnectedTest, ConnectsItsPortsToThePlaybackPortsOrLeavesTh
     EXPECT_TRUE(Within([&] { return ports() == Ports{{}, {}}; }));
 }
 
+// The source chosen, switched off and on again (its program ended and
+// started again, as a keyboard's client does), is connected again by
+// itself: no click, no look at the list.
+TEST_F(ListenOnJackTest, TheChosenSourceIsConnectedAgainWhenItComesBack)
+{
+    std::optional<JackTestClient> keyboard(std::in_place, "zr7-late-keyboard", 0);
+    ASSERT_TRUE(keyboard->Active());
+    const std::string source = keyboard->MidiOut();
+    ChooseMidiSource(source);
+    keyboard.reset();
+    ASSERT_TRUE(MidiLineBecomes(QString::fromStdString(source) + " went away")) << MidiLine().toStdString();
+
+    keyboard.emplace("zr7-late-keyboard", 0);
+    ASSERT_TRUE(keyboard->Active());
+    EXPECT_TRUE(Within([&] {
+        const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+        return std::find(connected.begin(), connected.end(), source) != connected.end();
+    }));
+    ASSERT_NE(keyboard->Send({{0x90, 60, 100}}), 0u);
+    EXPECT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kC4; })) << Keyboard()->Sounding();
+    ASSERT_NE(keyboard->Send({{0x80, 60, 0}}), 0u);
+    EXPECT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    EXPECT_EQ(Kept("midi-source"), source);
+    EXPECT_TRUE(errors_.empty());
+}
+
 // A source's program killed while it holds two notes: the keys let go, the
 // strip shows none, and the MIDI line names the source that went away.
 TEST_F(ListenOnJackTest, ReleasesTheKeysOfAMidiSourceThatGoesAwayAndSaysSo)
