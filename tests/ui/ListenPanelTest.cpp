@@ -288,6 +288,7 @@ TEST_F(ListenPanelTest, KeepsWhatItPlaysForTheNextStartAndGivesWayToBrokenValues
     EXPECT_FALSE(Child<QPushButton>("ButtonHold")->isChecked());
     EXPECT_EQ(Child<QSlider>("SliderVolume")->value(), 50);
     EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>("EditNoteLength")->value(), 0.4);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxOutput")->currentIndex(), 0) << "the default output";
     EXPECT_TRUE(page_->isVisible());
     EXPECT_TRUE(errors_.empty());
 }
