@@ -49,6 +49,9 @@ TEST_F(RoundTrip, EveryWireAndKeyComesBackAsRendered)
         {"part of the run, speed +3 %", "888000000", {"--keys", "C4-C5"}, {"OUT", "speed", "1.03"}, 1.03, 24, 36},
         {"two octaves upwards, speed -5 %", "008000000", {"--drawbars", "008000000", "--keys", "C3-C5"},
          {"OUT", "speed", "0.95"}, 0.95, 12, 36},
+        // An organ built for 60 Hz mains on 50 Hz: 5/6 of its speed, -316
+        // cents, 16 cents from three semitones lower.
+        {"a 60 Hz organ on 50 Hz mains", "888000000", {}, {"OUT", "speed", "0.833333"}, 0.833333, 0, 60},
     };
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.Name);
