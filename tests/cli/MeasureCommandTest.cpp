@@ -49,22 +49,30 @@ constexpr const char* kSharedWarning =
 TEST_F(MeasureCommand, PrintsTheKeysAndTheWiresAsRendered)
 {
     const std::string path = Render("run.flac", {"--set", "1961"});
-    const ProcessResult keysHere = RunTaper({"measure", "run.flac", "--set", "1961"}, {"LC_ALL=C"}, Dir());
-    ASSERT_EQ(keysHere.ExitCode, 0) << keysHere.Err;
-    EXPECT_EQ(keysHere.Err, kSharedWarning);
-    const std::vector<std::vector<std::string>> rows = Rows(keysHere.Out, kKeysHeader);
-    ASSERT_EQ(rows.size(), 61u);
-    const ProcessResult loudness = RunTaper({"loudness", "--dir", Dir(), "--set", "1961"});
-    const std::vector<std::string> designed = Lines(loudness.Out);
-    for (size_t key = 0; key < rows.size(); ++key) {
-        SCOPED_TRACE("key " + std::to_string(key));
-        const std::vector<std::string>& row = rows[key];
-        ASSERT_EQ(row.size(), 7u);
-        EXPECT_EQ(row[0], std::to_string(key));
-        EXPECT_EQ(SplitFields(designed.at(key + 1)).at(2), row[3]);
-        EXPECT_LE(std::abs(std::stod(row[4])), 0.02);
-        EXPECT_EQ(row[5], "1.000000");
-        EXPECT_EQ(row[6], "0.00");
+    // The key levels A-weighted (by default) or not, as loudness gives them.
+    for (const std::vector<std::string>& weighting : {std::vector<std::string>{}, {"--weighting", "none"}}) {
+        SCOPED_TRACE(weighting.empty() ? "A-weighted" : "not weighted");
+        std::vector<std::string> measure = {"measure", "run.flac", "--set", "1961"};
+        std::vector<std::string> designedBy = {"loudness", "--dir", Dir(), "--set", "1961"};
+        measure.insert(measure.end(), weighting.begin(), weighting.end());
+        designedBy.insert(designedBy.end(), weighting.begin(), weighting.end());
+        const ProcessResult keysHere = RunTaper(measure, {"LC_ALL=C"}, Dir());
+        ASSERT_EQ(keysHere.ExitCode, 0) << keysHere.Err;
+        EXPECT_EQ(keysHere.Err, kSharedWarning);
+        const std::vector<std::vector<std::string>> rows = Rows(keysHere.Out, kKeysHeader);
+        ASSERT_EQ(rows.size(), 61u);
+        const ProcessResult loudness = RunTaper(designedBy);
+        const std::vector<std::string> designed = Lines(loudness.Out);
+        for (size_t key = 0; key < rows.size(); ++key) {
+            SCOPED_TRACE("key " + std::to_string(key));
+            const std::vector<std::string>& row = rows[key];
+            ASSERT_EQ(row.size(), 7u);
+            EXPECT_EQ(row[0], std::to_string(key));
+            EXPECT_EQ(SplitFields(designed.at(key + 1)).at(2), row[3]);
+            EXPECT_LE(std::abs(std::stod(row[4])), 0.02);
+            EXPECT_EQ(row[5], "1.000000");
+            EXPECT_EQ(row[6], "0.00");
+        }
     }
 
     const ProcessResult wires = RunTaper({"measure", "--wires", path, "--set", "1961", "--dir", Dir()});
