@@ -14,6 +14,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/AudioOutput.h"
 #include "audio/rtaudio/JackStream.h"
+#include "sound/SampleRate.h"
 
 namespace zr7 {
 
@@ -22,9 +23,6 @@ namespace {
 // The callback thread's priority where real-time scheduling is granted:
 // below JACK's usual server priority, above everything that is not audio.
 constexpr int kRealTimePriority = 40;
-
-// The rate PulseAudio and ALSA play at, where the device takes it.
-constexpr unsigned kDefaultRate = 48000;
 
 class RtAudioStream;
 
@@ -133,8 +131,9 @@ unsigned DeviceRate(RtAudio& audio, unsigned device)
 {
     const RtAudio::DeviceInfo info = audio.getDeviceInfo(device);
     const std::vector<unsigned int>& rates = info.sampleRates;
-    if (rates.empty() || std::find(rates.begin(), rates.end(), kDefaultRate) != rates.end())
-        return kDefaultRate;
+    constexpr auto kRate = static_cast<unsigned>(kDefaultSampleRate);
+    if (rates.empty() || std::find(rates.begin(), rates.end(), kRate) != rates.end())
+        return kRate;
     return info.preferredSampleRate != 0 ? info.preferredSampleRate : rates.back();
 }
 
