@@ -48,20 +48,8 @@ public:
     {
         RtAudioStream* self = this;
         reporting.compare_exchange_strong(self, nullptr);
-        if (!audio_)
-            return;
-        stopping_.store(true);
-        try {
-            if (audio_->isStreamRunning())
-                audio_->abortStream();
-        } catch (const std::exception&) {
-            // A stream whose device is gone may fail to stop; it is closed all the same.
-        }
-        try {
-            if (audio_->isStreamOpen())
-                audio_->closeStream();
-        } catch (const std::exception&) {
-        }
+        if (audio_)
+            StopAndClose();
     }
 
     static std::unique_ptr<AudioStream> Open(RtAudio::Api api, const char* name, const AudioStreamSetup& setup,
@@ -98,6 +86,10 @@ private:
     static int Callback(void* output, void* input, unsigned int frames, double streamTime,
                         RtAudioStreamStatus status, void* self);
     void OpenStream();
+    // Aborts the stream where it runs and closes it where it is open, each
+    // whatever the other did; stopping_ is set, so that what RtAudio
+    // reports meanwhile counts as no failure.
+    void StopAndClose();
 
     std::unique_ptr<RtAudio> audio_;
     unsigned device_ = 0;
@@ -188,16 +180,26 @@ bool RtAudioStream::Start(std::string& problem)
 // milliseconds, well within what the output queues anyway.
 void RtAudioStream::Pause()
 {
+    // Closed even where it fails to stop; Resume's opening it again tells
+    // whether the device is still there.
+    StopAndClose();
+    stopping_.store(false);
+}
+
+void RtAudioStream::StopAndClose()
+{
     stopping_.store(true);
     try {
         if (audio_->isStreamRunning())
             audio_->abortStream();
+    } catch (const std::exception&) {
+        // A stream whose device is gone may fail to stop; it is closed all the same.
+    }
+    try {
         if (audio_->isStreamOpen())
             audio_->closeStream();
     } catch (const std::exception&) {
-        // Closed all the same; opening it again tells whether the device is there.
     }
-    stopping_.store(false);
 }
 
 void RtAudioStream::Resume()
