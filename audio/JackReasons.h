@@ -31,4 +31,14 @@ inline std::string JackOpenProblem(jack_status_t status)
     return "the JACK client could not be opened (status " + std::to_string(static_cast<int>(status)) + ")";
 }
 
+// What a client reports when its server shut down, with the server's own
+// reason where it gives one.
+inline std::string JackShutdownProblem(const char* reason)
+{
+    std::string problem = "the JACK server shut down";
+    if (reason != nullptr && *reason != '\0')
+        problem += std::string(": ") + reason;
+    return problem;
+}
+
 }  // namespace zr7

@@ -166,8 +166,7 @@ void JackMidiDevice::PortRegistration(jack_port_id_t, int, void* self)
 void JackMidiDevice::Shutdown(jack_status_t, const char* reason, void* self)
 {
     auto& device = *static_cast<JackMidiDevice*>(self);
-    device.sink_.SystemLost(std::string("the JACK server shut down") +
-                            (reason != nullptr && *reason != '\0' ? ": " + std::string(reason) : ""));
+    device.sink_.SystemLost(JackShutdownProblem(reason));
 }
 
 }  // namespace

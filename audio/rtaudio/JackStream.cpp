@@ -160,7 +160,7 @@ void JackStream::Shutdown(jack_status_t, const char* reason, void* self)
 {
     auto& stream = *static_cast<JackStream*>(self);
     if (!stream.lost_.exchange(true) && stream.setup_.Lost)
-        stream.setup_.Lost(std::string("the JACK server shut down") + (reason && *reason ? ": " + std::string(reason) : ""));
+        stream.setup_.Lost(JackShutdownProblem(reason));
 }
 
 }  // namespace
