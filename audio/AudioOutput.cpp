@@ -1,13 +1,12 @@
 #include "audio/AudioOutput.h"
 
 #include "audio/AudioModule.h"
+#include "audio/KeptMessages.h"
 #include "sound/SampleRate.h"
 
 namespace zr7 {
 
 namespace {
-
-constexpr size_t kKeptMessages = 16;
 
 // Without a prepare callback the renderer renders at the sound's one rate.
 bool OnlyTheSoundsRate(unsigned sampleRate, std::string& problem)
@@ -219,9 +218,7 @@ void AudioOutput::OnMessage(const std::string& message)
 {
     {
         const std::lock_guard lock(mutex_);
-        if (status_.Messages.size() == kKeptMessages)
-            status_.Messages.erase(status_.Messages.begin());
-        status_.Messages.push_back(message);
+        KeepMessage(status_.Messages, message);
     }
     ready_.Signal();
 }

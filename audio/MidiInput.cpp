@@ -1,13 +1,13 @@
 #include "audio/MidiInput.h"
 
 #include "audio/AudioModule.h"
+#include "audio/KeptMessages.h"
 
 namespace zr7 {
 
 namespace {
 
 constexpr const char* kNoMidiInput = "No MIDI input: ";
-constexpr size_t kKeptMessages = 16;
 
 CreateMidiDeviceFunction LoadMidiModule(std::string& problem)
 {
@@ -244,11 +244,7 @@ void MidiInput::Receiver::SystemLost(const std::string& reason)
 
 void MidiInput::Receiver::Message(const std::string& message)
 {
-    input_.Changed([&](Status& status) {
-        if (status.Messages.size() == kKeptMessages)
-            status.Messages.erase(status.Messages.begin());
-        status.Messages.push_back(message);
-    });
+    input_.Changed([&](Status& status) { KeepMessage(status.Messages, message); });
 }
 
 }  // namespace zr7
