@@ -272,15 +272,16 @@ void AudioOutput::Run()
 
 void AudioOutput::Carry(const Request& request)
 {
-    setup_.ConnectJackPorts = request.ConnectJackPorts;
     if (request.JackChecks != jackChecksDone_) {
         jackChecksDone_ = request.JackChecks;
         const bool ours = stream_ && openChoice_ == AudioOutputChoice::Jack && std::string(stream_->Name()) == "JACK";
         jackServerRuns_ = ours || (LoadDevice() && device_->JackServerRuns());
     }
-    if (stream_ && request.ConnectJackPorts != portsConnected_)
+    // The setup holds the last setting carried: the open stream has it, and
+    // a stream opened later connects its ports by it when it starts.
+    if (stream_ && request.ConnectJackPorts != setup_.ConnectJackPorts)
         stream_->ConnectPorts(request.ConnectJackPorts);
-    portsConnected_ = request.ConnectJackPorts;
+    setup_.ConnectJackPorts = request.ConnectJackPorts;
 
     switch (request.Wanted) {
     case State::Closed:

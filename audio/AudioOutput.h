@@ -172,7 +172,6 @@ private:
     std::unique_ptr<AudioStream> stream_;
     AudioOutputChoice openChoice_ = AudioOutputChoice::Default;
     bool paused_ = false;
-    bool portsConnected_ = true;
     std::chrono::steady_clock::time_point lastJackAttempt_{};
     AudioOutputChoice lastCarriedChoice_ = AudioOutputChoice::Default;
     uint64_t jackChecksDone_ = 0;
