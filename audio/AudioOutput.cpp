@@ -30,6 +30,18 @@ const char* ApiName(AudioApi api)
     return "";
 }
 
+// Whether an output's name (the stream's, or the status's) is JACK's.
+bool IsJack(const std::string& name)
+{
+    return name == ApiName(AudioApi::Jack);
+}
+
+// Why an output could not be opened: "JACK: " and the library's reason.
+std::string ApiProblem(AudioApi api, const std::string& reason)
+{
+    return std::string(ApiName(api)) + ": " + reason;
+}
+
 void Append(std::string& problems, const std::string& problem)
 {
     problems += (problems.empty() ? "" : "; ") + problem;
@@ -81,7 +93,7 @@ void AudioOutput::Start(AudioOutputChoice choice)
         // JACK is chosen, the output's thread tries JACK again when it is time.
         const bool playingChoice = status_.Now == State::Playing && request_.Wanted == State::Playing &&
                                    request_.Choice == choice &&
-                                   (choice == AudioOutputChoice::Default || status_.Name == "JACK");
+                                   (choice == AudioOutputChoice::Default || IsJack(status_.Name));
         if (playingChoice && !lost_)
             return;
         if (status_.Now == State::Closed || status_.Now == State::Lost)
@@ -274,7 +286,8 @@ void AudioOutput::Carry(const Request& request)
 {
     if (request.JackChecks != jackChecksDone_) {
         jackChecksDone_ = request.JackChecks;
-        const bool ours = stream_ && openChoice_ == AudioOutputChoice::Jack && std::string(stream_->Name()) == "JACK";
+        // A JACK stream is only ever opened for the JACK choice.
+        const bool ours = stream_ && IsJack(stream_->Name());
         jackServerRuns_ = ours || (LoadDevice() && device_->JackServerRuns());
     }
     // The setup holds the last setting carried: the open stream has it, and
@@ -301,7 +314,7 @@ void AudioOutput::Carry(const Request& request)
     lastCarriedChoice_ = request.Choice;
     if (stream_ && request.Choice != openChoice_)
         CloseStream();
-    if (stream_ && request.Choice == AudioOutputChoice::Jack && std::string(stream_->Name()) != "JACK" &&
+    if (stream_ && request.Choice == AudioOutputChoice::Jack && !IsJack(stream_->Name()) &&
         (choiceChanged || std::chrono::steady_clock::now() - lastJackAttempt_ >= kJackRetryInterval))
         TryJackAgain();
     if (!stream_) {
@@ -329,7 +342,7 @@ std::unique_ptr<AudioStream> AudioOutput::OpenAndStart(AudioApi api, std::string
     std::unique_ptr<AudioStream> stream = device_->Open(api, setup_, reason);
     if (stream && prepare_(stream->SampleRate(), reason) && stream->Start(reason))
         return stream;
-    problem = std::string(ApiName(api)) + ": " + reason;
+    problem = ApiProblem(api, reason);
     return nullptr;
 }
 
@@ -372,7 +385,7 @@ void AudioOutput::TryJackAgain()
     std::string reason;
     std::unique_ptr<AudioStream> jack = device_->Open(AudioApi::Jack, setup_, reason);
     if (!jack) {
-        problem_ = "JACK: " + reason;
+        problem_ = ApiProblem(AudioApi::Jack, reason);
         return;
     }
     CloseStream();
@@ -384,7 +397,7 @@ void AudioOutput::TryJackAgain()
     }
     jack.reset();
     OpenChosen(AudioOutputChoice::Jack);
-    problem_ = "JACK: " + reason;
+    problem_ = ApiProblem(AudioApi::Jack, reason);
 }
 
 void AudioOutput::CloseStream()
@@ -406,7 +419,7 @@ AudioOutput::Status AudioOutput::Snapshot() const
         status.RightPort = stream_->PortName(1);
     }
     status.Problem = problem_;
-    status.JackServerRuns = jackServerRuns_ || status.Name == "JACK";
+    status.JackServerRuns = jackServerRuns_ || IsJack(status.Name);
     return status;
 }
 
