@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <span>
 
 #include "application/FeatureSettings.h"
 #include "audio/LiveSoundOutput.h"
@@ -62,6 +63,16 @@ constexpr std::array<std::string_view, 6> kKeptHearSets = {"window", "1955", "19
 std::string_view KeptSetName(int set)
 {
     return kKeptHearSets[static_cast<size_t>(std::clamp(set, 0, kSetCount - 1) + 1)];
+}
+
+// The index of the kept value among the names, or the fallback where it is
+// none of them or none is kept.
+int KeptChoice(const FeatureSettings& settings, std::string_view key, std::span<const std::string_view> names,
+               int fallback)
+{
+    const std::string kept = settings.TextOr(key, "");
+    const auto found = std::find(names.begin(), names.end(), kept);
+    return found == names.end() ? fallback : static_cast<int>(found - names.begin());
 }
 constexpr std::string_view kDefaultValue = "default";
 constexpr std::string_view kJackValue = "jack";
@@ -253,23 +264,24 @@ void ListenPanel::RestoreKept()
     const std::string digits = settings_.TextOr(kRegistrationKey, "");
     if (const std::optional<Registration> kept = RegistrationFromText(digits))
         session_.SetRegistration(*kept);
-    const int hear = settings_.ChoiceOr(kHearKey, {"window", "1955", "1961", "1972", "recap", "test"}, 0);
+    const int hear = KeptChoice(settings_, kHearKey, kKeptHearSets, 0);
     session_.SetHearSetChoice(hear == 0 ? kWindowSet : hear - 1);
     w_.HearSet->setCurrentIndex(hear);
-    session_.SetCompareSet(settings_.ChoiceOr(kCompareKey, {"1955", "1961", "1972", "recap", "test"}, session_.CompareSet()));
+    session_.SetCompareSet(
+        KeptChoice(settings_, kCompareKey, std::span(kKeptHearSets).subspan(1), session_.CompareSet()));
     w_.Hold->setChecked(settings_.BoolOr(kHoldKey, false));
     w_.Keyboard->SetHold(w_.Hold->isChecked());
     w_.Volume->setValue(settings_.IntOr(kVolumeKey, w_.Volume->value(), w_.Volume->minimum(), w_.Volume->maximum()));
     w_.NoteLength->setValue(
         settings_.DoubleOr(kNoteKey, w_.NoteLength->value(), w_.NoteLength->minimum(), w_.NoteLength->maximum()));
-    session_.SetLaw(settings_.ChoiceOr(kLawKey, {"organ", "linear"}, 0) == 1 ? DrawbarLaw::Linear : DrawbarLaw::Organ);
+    session_.SetLaw(DrawbarLawFromText(settings_.TextOr(kLawKey, "")).value_or(DrawbarLaw::Organ));
 }
 
 void ListenPanel::BindSets()
 {
     connect(w_.HearSet, &QComboBox::activated, this, [this](int index) {
         session_.SetHearSetChoice(index == 0 ? kWindowSet : index - 1);
-        settings_.SetText(kHearKey, index == 0 ? kKeptHearSets[0] : KeptSetName(index - 1));
+        settings_.SetText(kHearKey, kKeptHearSets[static_cast<size_t>(std::clamp(index, 0, kSetCount))]);
         ShowEvenness();
     });
     w_.CompareSet->setCurrentIndex(session_.CompareSet());
