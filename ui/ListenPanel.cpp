@@ -109,11 +109,6 @@ int VolumePositionOf(int value, const QSlider& slider)
     return slider.minimum() + static_cast<int>(std::lround(value * (slider.maximum() - slider.minimum()) / 127.0));
 }
 
-QString SetName(int set)
-{
-    return set >= 0 && set < kSetCount ? ToQt(kListenSetNames[set]) : QString();
-}
-
 QString SpreadText(const QString& name, const Evenness& evenness)
 {
     QString text = name + QStringLiteral(" %1 dB").arg(evenness.SpreadDb, 0, 'f', 1);
@@ -415,8 +410,8 @@ void ListenPanel::ShowEvenness()
     if (!session_.Started())
         return;
     ShowHearSetName();
-    const QString a = QStringLiteral("A ") + SetName(session_.HearSet());
-    const QString b = QStringLiteral("B ") + SetName(session_.CompareSet());
+    const QString a = QStringLiteral("A ") + ListenSetName(session_.HearSet());
+    const QString b = QStringLiteral("B ") + ListenSetName(session_.CompareSet());
     w_.Curve->SetCurves(session_.HearEvenness().Levels, a, session_.CompareEvenness().Levels, b);
     w_.Spread->setText(QStringLiteral("Spread (loudest - softest key): ") + SpreadText(a, session_.HearEvenness()) +
                        QStringLiteral(", ") + SpreadText(b, session_.CompareEvenness()));
@@ -433,7 +428,7 @@ void ListenPanel::ShowLaw()
 // The set heard by default is named as the window's set it is now.
 void ListenPanel::ShowHearSetName()
 {
-    const QString name = SetName(session_.WindowSet()) + QStringLiteral(" (the window's set)");
+    const QString name = ListenSetName(session_.WindowSet()) + QStringLiteral(" (the window's set)");
     if (w_.HearSet->itemText(0) != name)
         w_.HearSet->setItemText(0, name);
 }

@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "core/TableLayout.h"
 #include "graph/Colours.h"
 #include "sound/Registration.h"
 #include "ui/EvennessCurve.h"
@@ -105,6 +106,11 @@ QIcon RightArrow(const QColor& colour)
 }
 
 }  // namespace
+
+QString ListenSetName(int set)
+{
+    return set >= 0 && set < kSetCount ? ToQt(kListenSetNames[set]) : QString();
+}
 
 void NameListenPanel(QWidget& panel)
 {

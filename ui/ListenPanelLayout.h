@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 
 class QButtonGroup;
 class QCheckBox;
@@ -67,6 +68,8 @@ inline constexpr const char* kRegistrationPresets[] = {"888000000", "008000000",
 // The set names as the selectors list them, set 0 first; the set to hear
 // has the window's set before them.
 inline constexpr const char* kListenSetNames[] = {"1955", "1961", "1972", "Recapped", "Test Levels"};
+// A set's name as the selectors list it; empty for no set.
+QString ListenSetName(int set);
 
 // The panel's own name and hint, given when the panel is made.
 void NameListenPanel(QWidget& panel);

@@ -62,11 +62,6 @@ QString ShownName(const std::string& fileName)
     return QFileInfo(ToQt(fileName)).fileName();
 }
 
-QString SetName(int set)
-{
-    return set >= 0 && set < kSetCount ? ToQt(kListenSetNames[set]) : QString();
-}
-
 // A difference with its sign, "+0.38" or "−0.38".
 QString SignedNumber(double value, int decimals)
 {
@@ -133,8 +128,8 @@ void MeasureControls::Bind(DesignerForm& form, const ListenSession& session, Eve
         QMenu menu(this);
         std::vector<QAction*> sets;
         for (int set = 0; set < kSetCount; ++set)
-            sets.push_back(menu.addAction(SetName(set) + (set == proposed ? QStringLiteral(" (measured against)")
-                                                                          : QString())));
+            sets.push_back(menu.addAction(ListenSetName(set) + (set == proposed ? QStringLiteral(" (measured against)")
+                                                                                : QString())));
         if (proposed >= 0 && proposed < kSetCount)
             menu.setActiveAction(sets[static_cast<size_t>(proposed)]);
         QAction* chosen = menu.exec(take_->mapToGlobal(QPoint(0, take_->height())));
@@ -316,7 +311,7 @@ void MeasureControls::ShowMeasured()
     if (furthest)
         rest += QStringLiteral(", largest difference %1 dB at %2 (%3)")
                     .arg(SignedNumber(furthest->LevelDb - furthest->DesignedDb, 2), ToQt(KeyName(furthest->Key)),
-                         SetName(held.Set));
+                         ListenSetName(held.Set));
     SetSpeed(QStringLiteral("speed %1 (%2 cents)")
                  .arg(QString::number(measured.SpeedRatio, 'f', 6), SignedNumber(measured.SpeedCents, 2)));
     QString hint = ToQt(kLineHint);
@@ -336,7 +331,7 @@ void MeasureControls::ShowTaken(int set)
     const DesignerForm::HeldMeasurement& held = *form_->Measured;
     const std::vector<std::optional<double>> levels = MeasuredGeneratorLevels(held.Result, set);
     const auto tgs = std::count_if(levels.begin(), levels.end(), [](const auto& level) { return level.has_value(); });
-    SetLine(ShownName(held.FileName), QStringLiteral(": the levels of %1 TGs taken into %2").arg(tgs).arg(SetName(set)),
+    SetLine(ShownName(held.FileName), QStringLiteral(": the levels of %1 TGs taken into %2").arg(tgs).arg(ListenSetName(set)),
             line_->property(kHintProperty).toString());
 }
 
