@@ -35,19 +35,9 @@ constexpr int kPointRadius = 2;
 // through it smoothed, lie within this distance of its centre.
 constexpr int kPointMargin = kPointRadius + 3;
 
-int LineHeight()
-{
-    return SmallPrint::LineHeight();
-}
-
 int BottomMargin()
 {
-    return LineHeight() + 3;
-}
-
-SmallPrint LaidOut(const QString& text)
-{
-    return SmallPrint(text);
+    return SmallPrint::LineHeight() + 3;
 }
 
 QSize SizeOf(const SmallPrint& text)
@@ -237,7 +227,7 @@ void EvennessCurve::FitScale(CurveLayout& l) const
     low = middle - span / 2;
     high = middle + span / 2;
     const int plotHeight = height() - kTop - BottomMargin();
-    const int leastSpacing = LineHeight() + kLabelGap;
+    const int leastSpacing = SmallPrint::LineHeight() + kLabelGap;
     for (double decade = 1; decade < 1e300; decade *= 10) {
         for (double mantissa : {1.0, 2.0, 5.0}) {
             l.Step = mantissa * decade;
@@ -353,7 +343,7 @@ void EvennessCurve::LayOutScale(CurveLayout& l) const
     int widest = 0;
     const int lines = static_cast<int>(std::lround((l.Top - l.Bottom) / l.Step));
     for (int line = 0; line <= lines; ++line) {
-        dbTexts.push_back(LaidOut(PanelNumber(l.Bottom + line * l.Step, 0)));
+        dbTexts.emplace_back(PanelNumber(l.Bottom + line * l.Step, 0));
         widest = std::max(widest, SizeOf(dbTexts.back()).width());
     }
     l.Left = std::max(kMinLeft, widest + kLabelMargin + 1);
@@ -368,12 +358,12 @@ void EvennessCurve::LayOutScale(CurveLayout& l) const
                             kGraphLabelText});
     }
     for (int key = 0; key < kKeyCount; key += kKeysPerOctave) {
-        SmallPrint text = LaidOut(ToQt(KeyName(key)));
+        SmallPrint text(ToQt(KeyName(key)));
         const QSize size = SizeOf(text);
         const int x = std::clamp(XOf(l, key) - size.width() / 2, l.Left - 1, width() - size.width());
         l.Labels.push_back({std::move(text), QRect(QPoint(x, gridBottom + 2), size), kGraphLabelText});
     }
-    SmallPrint title = LaidOut(QStringLiteral("dB(A)"));
+    SmallPrint title(QStringLiteral("dB(A)"));
     const QSize titleSize = SizeOf(title);
     l.Labels.push_back({std::move(title), QRect(QPoint(l.Left, (kTop - titleSize.height()) / 2), titleSize), kGraphLabelText});
 
@@ -395,7 +385,7 @@ std::vector<EvennessCurve::Text> EvennessCurve::TopRow(const std::vector<std::pa
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         if (part->first.isEmpty())
             continue;
-        SmallPrint text = LaidOut(part->first);
+        SmallPrint text(part->first);
         const QSize size = SizeOf(text);
         x -= size.width();
         row.push_back({std::move(text), QRect(QPoint(x, (kTop - size.height()) / 2), size), part->second});

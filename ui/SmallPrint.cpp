@@ -45,14 +45,18 @@ void SmallPrint::Draw(QPainter& painter, const QPointF& topLeft) const
     painter.setFont(font);
 }
 
+// Measured once: the face is made once, at a fixed pixel size, and the
+// drawn controls ask for these at every point they place.
 int SmallPrint::LineHeight()
 {
-    return static_cast<int>(std::lround(QFontMetricsF(RegularFont()).height() * kScale));
+    static const int height = static_cast<int>(std::lround(QFontMetricsF(RegularFont()).height() * kScale));
+    return height;
 }
 
 qreal SmallPrint::Ascent()
 {
-    return QFontMetricsF(RegularFont()).ascent() * kScale;
+    static const qreal ascent = QFontMetricsF(RegularFont()).ascent() * kScale;
+    return ascent;
 }
 
 }  // namespace zr7
