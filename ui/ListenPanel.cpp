@@ -656,7 +656,9 @@ void ListenPanel::FollowMidi(const MidiCommand* commands, size_t count)
 {
     using Kind = MidiCommand::Kind;
     bool keyDown = false;
-    bool registration = false;
+    // The drawbars moved in the batch, set in one rebuild of the sound.
+    bool drawbarsMoved = false;
+    Registration drawbars = session_.GetRegistration();
     int volume = -1;
     for (size_t i = 0; i < count; ++i) {
         const MidiCommand& command = commands[i];
@@ -665,8 +667,11 @@ void ListenPanel::FollowMidi(const MidiCommand* commands, size_t count)
             keyDown = true;
             break;
         case Kind::Drawbar:
-            session_.SetDrawbar(command.Index, command.Value);
-            registration = true;
+            // As SetDrawbar: a drawbar the manual does not have is passed
+            // over, a position beyond 8 is clamped when it is set.
+            if (command.Index < kManualDrawbarCount)
+                drawbars.Positions[command.Index] = command.Value;
+            drawbarsMoved = true;
             break;
         case Kind::Volume:
             volume = command.Value;
@@ -682,9 +687,11 @@ void ListenPanel::FollowMidi(const MidiCommand* commands, size_t count)
             break;
         }
     }
+    if (drawbarsMoved)
+        session_.SetRegistration(drawbars);
     if (keyDown && session_.Sound().RealtimeKeys().Bits() != 0)
         StartOutput();
-    if (registration) {
+    if (drawbarsMoved) {
         ShowRegistration();
         ShowEvenness();
     }
