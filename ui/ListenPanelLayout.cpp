@@ -32,18 +32,6 @@ namespace zr7 {
 
 namespace {
 
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height, const char* hint)
-{
-    widget->setObjectName(ToQt(name));
-    widget->setGeometry(x, y, width, height);
-    widget->setFont(RegularFont());
-    if (hint)
-        SetHint(widget, hint);
-    return widget;
-}
-
 // A label one line high across the room it has up to the next control: its
 // text is laid out once, when it is painted.
 QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, int width, const QString& text,
@@ -56,13 +44,6 @@ QLabel* AddLabel(QWidget* parent, const char* name, int x, int y, int width, con
     label->setFont(font);
     label->setGeometry(x, y, width, QFontMetrics(font).height());
     return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int width, const char* text, const char* hint)
-{
-    auto* button = Place(new QPushButton(ToQt(text), parent), name, x, y, width, 21, hint);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QComboBox* AddSelector(QWidget* parent, const char* name, int x, int y, int width, const char* hint)
@@ -106,6 +87,13 @@ QIcon RightArrow(const QColor& colour)
 }
 
 }  // namespace
+
+QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int width, const char* text, const char* hint)
+{
+    auto* button = Place(new QPushButton(ToQt(text), parent), name, x, y, width, 21, hint);
+    button->setAutoDefault(false);
+    return button;
+}
 
 QString ListenSetName(int set)
 {

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include "ui/QtText.h"
+#include "ui/UiFonts.h"
+#include "ui/WindowLayout.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -70,6 +74,23 @@ inline constexpr const char* kRegistrationPresets[] = {"888000000", "008000000",
 inline constexpr const char* kListenSetNames[] = {"1955", "1961", "1972", "Recapped", "Test Levels"};
 // A set's name as the selectors list it; empty for no set.
 QString ListenSetName(int set);
+
+// A control of the panel, or of a line of controls on it, at its place in
+// the regular face, with its object name and its hint (none for nullptr).
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height, const char* hint)
+{
+    widget->setObjectName(ToQt(name));
+    widget->setGeometry(x, y, width, height);
+    widget->setFont(RegularFont());
+    if (hint)
+        SetHint(widget, hint);
+    return widget;
+}
+
+// A push button of the panel, one row (21 pixels) high, that is no
+// default button.
+QPushButton* AddButton(QWidget* parent, const char* name, int x, int y, int width, const char* text, const char* hint);
 
 // The panel's own name and hint, given when the panel is made.
 void NameListenPanel(QWidget& panel);

@@ -42,20 +42,6 @@ constexpr int kLegendWidth = 120;
 
 constexpr const char* kLineHint = "What the last measurement found: its curve lies on the evenness curve";
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QRect& place, const char* text, const char* hint)
-{
-    auto* button = new QPushButton(ToQt(text), parent);
-    button->setObjectName(ToQt(name));
-    button->setGeometry(place);
-    button->setFont(RegularFont());
-    button->setAutoDefault(false);
-    // Reached by Tab; a click leaves the keyboard focus where it was, on
-    // the keyboard as a rule, which goes on playing.
-    button->setFocusPolicy(Qt::TabFocus);
-    SetHint(button, hint);
-    return button;
-}
-
 // The name a recording is shown by: its file's name without its folder.
 QString ShownName(const std::string& fileName)
 {
@@ -86,12 +72,19 @@ struct MeasureControls::Run {
 
 MeasureControls::MeasureControls(QWidget* parent) : QWidget(parent)
 {
-    measure_ = AddButton(this, "ButtonMeasureRecording", kMeasureButton, "Measure a recording\u2026",
+    const auto addButton = [this](const char* name, const QRect& place, const char* text, const char* hint) {
+        QPushButton* button = AddButton(this, name, place.x(), place.y(), place.width(), text, hint);
+        // Reached by Tab; a click leaves the keyboard focus where it was, on
+        // the keyboard as a rule, which goes on playing.
+        button->setFocusPolicy(Qt::TabFocus);
+        return button;
+    };
+    measure_ = addButton("ButtonMeasureRecording", kMeasureButton, "Measure a recording\u2026",
                          "Measure a recording of keys played one after another, such as the run C2 to C7, with the "
                          "registration shown, against the set heard (A)");
-    cancel_ = AddButton(this, "ButtonCancelMeasure", kCancelButton, "Cancel", "Stop the measurement");
+    cancel_ = addButton("ButtonCancelMeasure", kCancelButton, "Cancel", "Stop the measurement");
     cancel_->hide();
-    take_ = AddButton(this, "ButtonTakeIntoSet", kTakeButton, "Take into set\u2026",
+    take_ = addButton("ButtonTakeIntoSet", kTakeButton, "Take into set\u2026",
                       "Write the measured generator levels into a set's column (Ctrl+Z puts them back)");
     take_->setEnabled(false);
     line_ = new QLabel(this);

@@ -8,9 +8,9 @@
 #include <QSocketNotifier>
 #include <algorithm>
 
+#include "ui/ListenPanelLayout.h"
 #include "ui/QtText.h"
 #include "ui/SelectorBox.h"
-#include "ui/UiFonts.h"
 #include "ui/WindowLayout.h"
 
 namespace zr7 {
@@ -32,16 +32,6 @@ QString Joined(const std::vector<std::string>& names)
     for (const std::string& name : names)
         list.append(ToQt(name));
     return list.join(QStringLiteral(", "));
-}
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int x, int y, int width, int height, const char* hint)
-{
-    widget->setObjectName(ToQt(name));
-    widget->setGeometry(x, y, width, height);
-    widget->setFont(RegularFont());
-    SetHint(widget, hint);
-    return widget;
 }
 
 }  // namespace
