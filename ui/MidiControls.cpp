@@ -20,6 +20,9 @@ namespace {
 constexpr int kLineX = 346;
 constexpr int kWideLineX = 50;
 constexpr size_t kBatch = 256;
+// The switch's hint while the input has no port of its own.
+constexpr const char* kSwitchHint =
+    "MIDI input on or off: a keyboard plays the keys, drawbars (CC 70-78) and volume (CC 7)";
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
@@ -38,8 +41,7 @@ QString Joined(const std::vector<std::string>& names)
 
 MidiControls::MidiControls(QWidget* parent) : QWidget(parent)
 {
-    switch_ = Place(new QCheckBox(QStringLiteral("MIDI"), this), "CheckBoxMidi", 0, 3, 48, 18,
-                    "MIDI input on or off: a keyboard plays the keys, drawbars (CC 70-78) and volume (CC 7)");
+    switch_ = Place(new QCheckBox(QStringLiteral("MIDI"), this), "CheckBoxMidi", 0, 3, 48, 18, kSwitchHint);
     switch_->setChecked(choices_.On);
     sources_ = Place(new SelectorBox(this), "ComboBoxMidiSource", 50, 1, 190, 21,
                      "The MIDI source connected to the designer's MIDI input");
@@ -266,7 +268,7 @@ void MidiControls::ShowInputLine()
     line_->setWordWrap(noInput);
     line_->setGeometry(noInput ? kWideLineX : kLineX, 0, kWidth - (noInput ? kWideLineX : kLineX), kHeight);
     SetHint(switch_, status_.PortName.empty()
-                         ? "MIDI input on or off: a keyboard plays the keys, drawbars (CC 70-78) and volume (CC 7)"
+                         ? kSwitchHint
                          : ("MIDI input on or off; other programs connect to " + status_.PortName).c_str());
 
     QString text;
