@@ -441,7 +441,7 @@ void ListenPanel::ShowRegistration()
     if (settings_.TextOr(kRegistrationKey, kDesignRegistration) != digits)
         settings_.SetText(kRegistrationKey, digits);
     w_.Drawbars->SetPositions(registration.Positions);
-    const QString text = ToQt(RegistrationText(registration));
+    const QString text = ToQt(digits);
     if (w_.Registration->text() != text && !(w_.Registration->hasFocus() && w_.Registration->text().size() < 9))
         w_.Registration->setText(text);
     w_.Presets->setCurrentIndex(w_.Presets->findText(text));
