@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/TableLayout.h"
+#include "sound/Registration.h"
 #include "ui/SmallPrint.h"
 
 class QPainter;
@@ -25,7 +26,7 @@ class DrawbarBank : public QWidget {
 
 public:
     using DrawbarPositions = std::array<int, kManualDrawbarCount>;
-    static constexpr int kLastPosition = 8;
+    static constexpr int kLastPosition = kFullDrawbarPosition;
 
     explicit DrawbarBank(QWidget* parent = nullptr);
 
