@@ -96,6 +96,7 @@ inline const QColor kPressedWhiteKey = RgbHex(0x80D0D0);
 // computer keyboard reaches and the octave names its two rows start on.
 inline const QColor kPressedBlackKey = RgbHex(0x008080);
 inline const QColor kOctaveName = RgbHex(0x808080);
+// The ground of the drawbars, the slots they run in.
 inline const QColor kDrawbarSlot = RgbHex(0x101010);
 inline const QColor kDrawbarHandleEdge = RgbHex(0x404040);
 // The position on a drawbar's handle: dark on the light drawbar colours,

@@ -158,7 +158,7 @@ void DrawbarBank::paintEvent(QPaintEvent*)
 {
     const BankLayout& l = Layout();
     QPainter painter(this);
-    painter.fillRect(rect(), kGraphBackground);
+    painter.fillRect(rect(), kDrawbarSlot);
 
     // The scale: each position's number beside its handle's place.
     painter.setPen(kGraphLabelText);
