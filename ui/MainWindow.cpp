@@ -75,10 +75,15 @@ MainWindow::~MainWindow()
 
 // ---- Bindings ----------------------------------------------------------------
 
+Actor MainWindow::FormActor()
+{
+    return [this](const std::function<void()>& action) { return form_.Act(action); };
+}
+
 void MainWindow::BindModels()
 {
     DesignerState& s = form_.State;
-    const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
+    const Actor actor = FormActor();
     // Each slider's changes are steps of the history as the table of user
     // actions names them: one per press, or per burst of keys.
     const std::vector<Slider*> models = s.SettingsSliders();
@@ -243,7 +248,7 @@ void MainWindow::MakeTaperPage()
         return;
     BuildTaperPage(widgets_, form_.State);
     DesignerState& s = form_.State;
-    const Actor actor = [this](const std::function<void()>& action) { return form_.Act(action); };
+    const Actor actor = FormActor();
     BindEdit(*widgets_.FilterFactor, s.EditFilterFac, actor);
     BindCheckBox(*widgets_.FilterCorrection, s.CheckBoxFilterCorr, actor);
     widgets_.TaperGrid->SetActor(actor);
@@ -260,7 +265,7 @@ void MainWindow::MakeToolsPage()
     if (widgets_.SettingsGrid)
         return;
     BuildToolsPage(widgets_, form_.State);
-    widgets_.SettingsGrid->SetActor([this](const std::function<void()>& action) { return form_.Act(action); });
+    widgets_.SettingsGrid->SetActor(FormActor());
     BindUserActions(*widgets_.ToolsSheet);
     SetWindowTabOrder(*this);
 }

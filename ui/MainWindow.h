@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Signal.h"
+#include "ui/Actor.h"
 #include "ui/UnsavedChangesQuestion.h"
 #include "ui/WindowLayout.h"
 
@@ -77,6 +78,9 @@ protected:
 
 private:
     void BindModels();
+    // Runs a widget's action as a user action of the form: an error ends it
+    // and reaches the error box.
+    Actor FormActor();
     void BindForm();
     void BindHistory();
     // Binds the buttons of the table of user actions found within a widget
