@@ -158,7 +158,7 @@ void MainWindow::BindForm()
     for (FileDialog* dialog : {&form_.State.OpenDialog, &form_.State.SaveDialog, &form_.State.ExportDialog,
                                &form_.State.RecordingDialog})
         dialog->Run = [window](FileDialog& shown) { return RunQtFileDialog(window, shown); };
-    form_.ChooseSetBfreeExportSettings = [window](std::map<std::string, std::string>& settings) {
+    form_.ChooseSetBfreeExportSettings = [window](ExportSettings& settings) {
         return AskExportChoices(window, SetBfreeFormat(), settings);
     };
     // The status bar is too short for all that an export says of its file,
