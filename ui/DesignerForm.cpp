@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRect>
+#include <algorithm>
 
 #include "calc/FilterCorrection.h"
 #include "calc/GeneratorSets.h"
@@ -205,7 +206,7 @@ std::optional<std::string> DesignerForm::ExportSetBfreeClick()
     return ExportWindowSet(State, SetBfreeFormat(), SetBfreeExportSettings);
 }
 
-std::optional<int> DesignerForm::TakeIntoSetClick()
+std::optional<TakenMeasurement> DesignerForm::TakeIntoSetClick()
 {
     if (!Measured || !ChooseSetToTakeInto)
         return std::nullopt;
@@ -215,11 +216,13 @@ std::optional<int> DesignerForm::TakeIntoSetClick()
     const std::optional<int> set = ChooseSetToTakeInto(measured.Set);
     if (!set || *set < 0 || *set >= kSetCount)
         return std::nullopt;
-    TakeIntoSet(State.GeneratorTable, MeasuredGeneratorLevels(measured.Result, *set), *set);
+    const std::vector<std::optional<double>> levels = MeasuredGeneratorLevels(measured.Result, *set);
+    TakeIntoSet(State.GeneratorTable, levels, *set);
     TaperRefresh(State.ComboBoxShowSet.ItemIndex());
     State.GeneratorTable.Repaint();
     State.TaperTable.Repaint();
-    return set;
+    const auto tgs = std::count_if(levels.begin(), levels.end(), [](const auto& level) { return level.has_value(); });
+    return TakenMeasurement{*set, measured.FileName, static_cast<int>(tgs)};
 }
 
 // ---- Grids -----------------------------------------------------------------

@@ -17,6 +17,14 @@ class QRect;
 
 namespace zr7 {
 
+// What "Take into set…" took: into which set, from which recording, and how
+// many TGs the recording gave a level.
+struct TakenMeasurement {
+    int Set = 0;
+    std::string FileName;
+    int TgCount = 0;
+};
+
 // The main window's logic: the designer state, the off-screen graph and every
 // event handler. The Qt widgets (MainWindow) show the state and forward each
 // user action through Act, which reports a failure in the error box.
@@ -57,8 +65,8 @@ public:
     // when the user takes none. Bound by the listening panel; tests bind a
     // fake.
     std::function<std::optional<int>(int proposed)> ChooseSetToTakeInto;
-    // The set a measurement was taken into.
-    Signal<int> MeasurementTaken;
+    // A measurement was taken into a set.
+    Signal<const TakenMeasurement&> MeasurementTaken;
 
     // Start-up and shutdown; FormDestroy returns false when storing the
     // settings failed (the error box has said why).
@@ -93,8 +101,8 @@ public:
     std::function<void(const std::string& note)> ShowExportNote;
     // "Take into set…": the measured generator levels into the chosen set's
     // column, TGs the recording did not sound keeping theirs, then the
-    // refresh of "Load Custom"; the set, none when nothing was taken.
-    std::optional<int> TakeIntoSetClick();
+    // refresh of "Load Custom"; what was taken, none when nothing was.
+    std::optional<TakenMeasurement> TakeIntoSetClick();
 
     // Grids. The draw-cell handlers paint over the header row after the
     // grid has drawn a cell its own way.

@@ -131,7 +131,8 @@ void MeasureControls::Bind(DesignerForm& form, const ListenSession& session, Eve
             return std::nullopt;
         return static_cast<int>(found - sets.begin());
     };
-    formFollowers_.push_back(form.MeasurementTaken.Connect([this](int set) { ShowTaken(set); }));
+    formFollowers_.push_back(
+        form.MeasurementTaken.Connect([this](const TakenMeasurement& taken) { ShowTaken(taken); }));
     take_->setEnabled(form.Measured.has_value());
 }
 
@@ -317,14 +318,12 @@ void MeasureControls::ShowMeasured()
     SetLine(name, rest, hint);
 }
 
-void MeasureControls::ShowTaken(int set)
+// Said of what was taken, which a measurement finished since may no longer
+// be.
+void MeasureControls::ShowTaken(const TakenMeasurement& taken)
 {
-    if (!form_ || !form_->Measured)
-        return;
-    const DesignerForm::HeldMeasurement& held = *form_->Measured;
-    const std::vector<std::optional<double>> levels = MeasuredGeneratorLevels(held.Result, set);
-    const auto tgs = std::count_if(levels.begin(), levels.end(), [](const auto& level) { return level.has_value(); });
-    SetLine(ShownName(held.FileName), QStringLiteral(": the levels of %1 TGs taken into %2").arg(tgs).arg(ListenSetName(set)),
+    SetLine(ShownName(taken.FileName),
+            QStringLiteral(": the levels of %1 TGs taken into %2").arg(taken.TgCount).arg(ListenSetName(taken.Set)),
             line_->property(kHintProperty).toString());
 }
 

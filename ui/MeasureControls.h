@@ -19,6 +19,7 @@ class DesignerForm;
 class EvennessCurve;
 class ListenSession;
 struct RecordingOutcome;
+struct TakenMeasurement;
 
 // The listening panel's measurement of a recording: "Measure a recording…"
 // asks for a sound file (the state's recording dialog) and measures it off
@@ -70,7 +71,7 @@ private:
     void ShowProgress(uint64_t id);
     void Finish(uint64_t id, RecordingOutcome& outcome);
     void ShowMeasured();
-    void ShowTaken(int set);
+    void ShowTaken(const TakenMeasurement& taken);
     void SetLine(const QString& name, const QString& rest, const QString& hint);
     void SetSpeed(const QString& speed);
     void ShowIdle();

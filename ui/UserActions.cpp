@@ -38,10 +38,10 @@ bool ExportSetBfree(DesignerForm& form)
 
 bool TakeMeasurementIntoSet(DesignerForm& form)
 {
-    const std::optional<int> set = form.TakeIntoSetClick();
-    if (set)
-        form.MeasurementTaken(*set);
-    return set.has_value();
+    const std::optional<TakenMeasurement> taken = form.TakeIntoSetClick();
+    if (taken)
+        form.MeasurementTaken(*taken);
+    return taken.has_value();
 }
 
 constexpr std::array kActions{
