@@ -40,7 +40,7 @@ void ShowAsTheMenuEntry()
 
 // A start from the desktop has no terminal: a folder that cannot be had is
 // shown in the error box, and the designer goes no further.
-bool EnterMenuFolderOrSayWhy(const zr7::WindowStart& start, std::string& note)
+bool EnterMenuFolderOrSayWhy(const zr7::WindowStart& start)
 {
     const zr7::MenuStart menu = zr7::EnterMenuFolder(MenuPlacesOfThisProgram(), start.Folder);
     if (!menu.Problem.empty()) {
@@ -48,7 +48,6 @@ bool EnterMenuFolderOrSayWhy(const zr7::WindowStart& start, std::string& note)
         zr7::ShowErrorBoxDialog(nullptr, zr7::kApplicationTitle, zr7::ErrorBoxText(menu.Problem));
         return false;
     }
-    note = menu.Note;
     return true;
 }
 
@@ -66,11 +65,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ShowAsTheMenuEntry();
     zr7::DesignerRunHooks hooks;
+    if (start.Menu && !EnterMenuFolderOrSayWhy(start))
+        return zr7::kWindowExitNoStart;
     // The status bar names the working folder until the pointer first rests
     // on a control, wherever the designer was started from.
-    std::string note = zr7::WorkingFolderNote();
-    if (start.Menu && !EnterMenuFolderOrSayWhy(start, note))
-        return zr7::kWindowExitNoStart;
+    const std::string note = zr7::WorkingFolderNote();
     hooks.WindowMade = [&note](zr7::MainWindow& window) { window.ShowNote(QString::fromStdString(note)); };
     return zr7::RunDesignerWindow(hooks);
 }
