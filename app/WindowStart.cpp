@@ -169,7 +169,11 @@ MenuStart EnterMenuFolder(const MenuPlaces& places, const std::optional<std::str
 
 std::string WorkingFolderNote()
 {
-    return "Working folder: " + std::filesystem::current_path().string();
+    // A working folder removed after the start has no name left to show;
+    // the tables' loading then says what is missing.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : "Working folder: " + folder.string();
 }
 
 }  // namespace zr7

@@ -70,7 +70,7 @@ struct MenuStart {
 MenuStart EnterMenuFolder(const MenuPlaces& places, const std::optional<std::string>& folder = std::nullopt);
 
 // What the status bar says at first, until the pointer rests on a control:
-// the folder the window works in.
+// the folder the window works in; nothing where it has none any more.
 std::string WorkingFolderNote();
 
 }  // namespace zr7

@@ -139,6 +139,20 @@ TEST(WindowArguments, TheMenuStartWorksInItsOwnFolder)
     EXPECT_TRUE(std::filesystem::is_empty(named)) << "a folder named is taken as it is";
 }
 
+// A working folder removed before the window shows has no name to give:
+// the status bar's first note is empty instead of the start ending.
+TEST(WindowArguments, AWorkingFolderThatWasRemovedGivesNoNote)
+{
+    TempFolder folder;
+    WorkingDirectory restore(folder.Path());
+    const std::filesystem::path gone = folder.Path() / "gone";
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    EXPECT_EQ(WorkingFolderNote(), "Working folder: " + gone.string());
+    std::filesystem::remove(gone);
+    EXPECT_EQ(WorkingFolderNote(), "");
+}
+
 // The designer's own command line is read before the window toolkit starts:
 // without any display the help, the version and a folder that cannot be
 // entered end the program cleanly, and the toolkit says nothing.
