@@ -59,14 +59,6 @@
 namespace zr7::testing {
 namespace {
 
-// The window's feature settings go to a folder of the test program's, never
-// to the user's.
-void KeepSettingsPrivate()
-{
-    static PrivateFolder settings("zr7-settings");
-    ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-}
-
 // Values of the window's feature settings, as a test keeps them before the
 // window starts.
 using KeptSettings = std::vector<std::pair<std::string, std::string>>;
@@ -77,8 +69,6 @@ protected:
     // earlier test kept.
     explicit ListenPanelTest(const KeptSettings& kept = {})
     {
-        KeepSettingsPrivate();
-        std::filesystem::remove(FeatureSettings::DefaultPath());
         FeatureSettings settings;
         for (const auto& [key, value] : kept)
             settings.SetText(key, value);
@@ -605,7 +595,6 @@ class ListenSettingsTest : public SampleFolderTest {};
 
 TEST_F(ListenSettingsTest, TheOutputChoiceIsKeptInTheSettingsFile)
 {
-    KeepSettingsPrivate();
     const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zr7-tapering-designer/listen.ini";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     WriteBytes(file, "[General]\noutput=jack\npanel=shown\n");
