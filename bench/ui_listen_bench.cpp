@@ -583,7 +583,7 @@ void BM_MidiStreamIntoTheWindow(benchmark::State& bench)
     if (!FrameUntil([&] { return midi.LineText() == "JACK"; }))
         return bench.SkipWithError("the MIDI input did not open on JACK");
     testing::JackTestClient keyboard("zr7-bench-keyboard", 0);
-    if (!keyboard.Connect(keyboard.MidiOut(), "zr7-tapering-designer-midi:midi_in"))
+    if (!keyboard.Connect(keyboard.MidiOut(), testing::kDesignerMidiPort))
         return bench.SkipWithError("the keyboard did not connect");
     std::vector<testing::JackTestClient::Message> pattern;
     for (const unsigned char note : {60, 64, 67, 72}) {

@@ -31,6 +31,12 @@ extern char** environ;
 
 namespace zr7::testing {
 
+// The designer's JACK ports by their full names: its output's two and its
+// MIDI input's.
+inline const std::string kDesignerLeftPort = std::string(kClientName) + ":" + kLeftPortName;
+inline const std::string kDesignerRightPort = std::string(kClientName) + ":" + kRightPortName;
+inline const std::string kDesignerMidiPort = std::string(kJackMidiClientName) + ":" + kMidiPortName;
+
 // A folder of its own under the temporary folder, removed with its
 // contents; only its owner may enter it, as a runtime folder must be.
 class PrivateFolder {

@@ -1098,9 +1098,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Played from MIDI, through JACK -------------------------------------------------
 
-constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
-constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
-constexpr const char* kMidiPort = "zr7-tapering-designer-midi:midi_in";
 constexpr uint64_t kChord = (uint64_t{1} << kC4) | (uint64_t{1} << kE4);
 constexpr int k8FootDrawbar = 2;
 
@@ -1175,7 +1172,7 @@ protected:
         list->setCurrentIndex(index);
         emit list->activated(index);
         ASSERT_TRUE(Within([&] {
-            const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+            const std::vector<std::string> connected = keyboard_.ConnectionsOf(kDesignerMidiPort);
             return std::find(connected.begin(), connected.end(), source) != connected.end();
         }));
         EXPECT_EQ(Kept("midi-source"), source);
@@ -1207,8 +1204,8 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     ASSERT_NE(keyboard_.Send({{0x90, 60, 100}, {0x90, 64, 90}}), 0u);
     ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == kChord; })) << Keyboard()->Sounding();
     ASSERT_TRUE(StatusBecomes("JACK, 44100 Hz, 256 frames")) << Status().toStdString();
-    ASSERT_TRUE(keyboard_.Connect(kLeftPort, keyboard_.AudioIn(0)));
-    ASSERT_TRUE(keyboard_.Connect(kRightPort, keyboard_.AudioIn(1)));
+    ASSERT_TRUE(keyboard_.Connect(kDesignerLeftPort, keyboard_.AudioIn(0)));
+    ASSERT_TRUE(keyboard_.Connect(kDesignerRightPort, keyboard_.AudioIn(1)));
 
     const std::vector<int> chord = {kC4, kE4};
     std::vector<std::vector<float>> held = keyboard_.Record(kPastAttack + 3 * kHalf);
@@ -1304,7 +1301,9 @@ protected:
 TEST_F(ListenOnJackUnconnectedTest, ConnectsItsPortsToThePlaybackPortsOrLeavesThemToAPatchbay)
 {
     using Ports = std::vector<std::vector<std::string>>;
-    const auto ports = [&] { return Ports{keyboard_.ConnectionsOf(kLeftPort), keyboard_.ConnectionsOf(kRightPort)}; };
+    const auto ports = [&] {
+        return Ports{keyboard_.ConnectionsOf(kDesignerLeftPort), keyboard_.ConnectionsOf(kDesignerRightPort)};
+    };
     auto* connect = Child<QCheckBox>("CheckBoxConnectJack");
     EXPECT_FALSE(connect->isChecked());
     PressKeyWithMouse(kC4);
@@ -1336,7 +1335,7 @@ TEST_F(ListenOnJackTest, TheChosenSourceIsConnectedAgainWhenItComesBack)
     keyboard.emplace("zr7-late-keyboard", 0);
     ASSERT_TRUE(keyboard->Active());
     EXPECT_TRUE(Within([&] {
-        const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+        const std::vector<std::string> connected = keyboard_.ConnectionsOf(kDesignerMidiPort);
         return std::find(connected.begin(), connected.end(), source) != connected.end();
     }));
     ASSERT_NE(keyboard->Send({{0x90, 60, 100}}), 0u);
