@@ -54,7 +54,7 @@
 #include "audio/JackTestClient.h"
 #include "audio/LiveSoundOutput.h"
 #include "audio/MidiInput.h"
-#include "audio/SampleTaper.h"
+#include "sound/SampleTaper.h"
 #include "audio/SoundServers.h"
 #include "sound/ListenSession.h"
 

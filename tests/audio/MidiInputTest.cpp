@@ -19,7 +19,7 @@
 #include "audio/MidiInput.h"
 #include "audio/MidiPrinting.h"
 #include "audio/Recordings.h"
-#include "audio/SampleTaper.h"
+#include "sound/SampleTaper.h"
 #include "audio/SoundServers.h"
 #include "calc/TaperTableView.h"
 #include "sound/ListenSession.h"
