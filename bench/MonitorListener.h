@@ -96,7 +96,7 @@ public:
     {
         if (jack) {
             jack_ = std::make_unique<testing::JackTestClient>("zr7-bench-listener", 1);
-            if (!jack_->Connect("zr7-tapering-designer:out_left", jack_->AudioIn(0)))
+            if (!jack_->Connect(testing::kDesignerLeftPort, jack_->AudioIn(0)))
                 return "the listener did not connect";
         } else {
             monitor_ = std::make_unique<MonitorListener>();

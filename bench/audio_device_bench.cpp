@@ -54,7 +54,7 @@
 #include "audio/JackTestClient.h"
 #include "audio/LiveSoundOutput.h"
 #include "audio/MidiInput.h"
-#include "audio/SampleTaper.h"
+#include "sound/SampleTaper.h"
 #include "audio/SoundServers.h"
 #include "sound/ListenSession.h"
 
@@ -62,8 +62,6 @@ namespace {
 
 using namespace zr7;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
 
 // The designer's sound side: the sample taper's session, the output told
 // the server's rate, and the MIDI input holding the live sound's realtime
@@ -138,7 +136,9 @@ std::string PlayOnJack(Designer& designer, testing::JackTestClient& keyboard)
         designer.Midi().WaitUntilSettled();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return keyboard.Connect(kLeftPort, keyboard.AudioIn(0)) ? "" : "the keyboard did not hear the output";
+    if (!keyboard.Connect(testing::kDesignerLeftPort, keyboard.AudioIn(0)))
+        return "the keyboard did not hear the output";
+    return "";
 }
 
 void BM_MidiNoteToFirstSample(benchmark::State& bench)

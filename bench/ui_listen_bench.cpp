@@ -50,14 +50,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <RtAudio.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -269,68 +266,18 @@ void BM_FirstKeyOpensTheOutput(benchmark::State& bench)
     bench.counters["until_playing_ms"] = opening * 1e3 / static_cast<double>(bench.iterations());
 }
 
-// Another JACK client, fed by the page's output port: the time the first
-// sample above a whisper arrives after it was armed.
-class Listener {
-public:
-    Listener() : audio_(RtAudio::UNIX_JACK)
-    {
-        RtAudio::StreamParameters input;
-        input.deviceId = audio_.getDefaultInputDevice();
-        input.nChannels = 1;
-        RtAudio::StreamOptions options;
-        options.streamName = "zr7listener";
-        unsigned int frames = 256;
-        audio_.openStream(nullptr, &input, RTAUDIO_FLOAT32, 48000, &frames, &Listener::Callback, this, &options);
-        audio_.startStream();
-    }
-    ~Listener()
-    {
-        audio_.stopStream();
-        audio_.closeStream();
-    }
-
-    void Arm() { heard_.store(Clock::time_point{}), armed_.store(true); }
-    std::optional<Clock::time_point> Heard() const
-    {
-        const Clock::time_point heard = heard_.load();
-        return heard == Clock::time_point{} ? std::nullopt : std::optional(heard);
-    }
-
-private:
-    static int Callback(void*, void* input, unsigned int frames, double, RtAudioStreamStatus, void* self)
-    {
-        auto* listener = static_cast<Listener*>(self);
-        const auto* samples = static_cast<const float*>(input);
-        if (listener->armed_.load() &&
-            std::any_of(samples, samples + frames, [](float s) { return std::abs(s) > 1e-4f; })) {
-            listener->heard_.store(Clock::now());
-            listener->armed_.store(false);
-        }
-        return 0;
-    }
-
-    RtAudio audio_;
-    std::atomic<bool> armed_{false};
-    std::atomic<Clock::time_point> heard_{};
-};
-
 void BM_KeyToFirstSample(benchmark::State& bench)
 {
     Listening l;
     l.MouseOnKey(QEvent::MouseButtonPress, 24);  // opens the output
     l.MouseOnKey(QEvent::MouseButtonRelease, 24);
-    Listener listener;
-    if (testing::RunToEnd({"jack_connect", "zr7-tapering-designer:out_left", "zr7listener:inport 0"},
-                          "/dev/null") != 0) {
-        bench.SkipWithError("jack_connect failed");
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wb::OutputListener listener;
+    if (const std::optional<std::string> problem = listener.Open(true))
+        return bench.SkipWithError(problem->c_str());
     double total = 0;
     double worst = 0;
     for (auto _ : bench) {
-        listener.Arm();
+        listener.Listen();
         const Clock::time_point pressed = Clock::now();
         l.MouseOnKey(QEvent::MouseButtonPress, 24);
         while (!listener.Heard() && Clock::now() - pressed < std::chrono::seconds(1))
@@ -636,7 +583,7 @@ void BM_MidiStreamIntoTheWindow(benchmark::State& bench)
     if (!FrameUntil([&] { return midi.LineText() == "JACK"; }))
         return bench.SkipWithError("the MIDI input did not open on JACK");
     testing::JackTestClient keyboard("zr7-bench-keyboard", 0);
-    if (!keyboard.Connect(keyboard.MidiOut(), "zr7-tapering-designer-midi:midi_in"))
+    if (!keyboard.Connect(keyboard.MidiOut(), testing::kDesignerMidiPort))
         return bench.SkipWithError("the keyboard did not connect");
     std::vector<testing::JackTestClient::Message> pattern;
     for (const unsigned char note : {60, 64, 67, 72}) {

@@ -65,9 +65,6 @@ bool NoSoundCard()
     return !std::filesystem::exists("/dev/snd");
 }
 
-constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
-constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
-
 // The amplitude and frequency of the sine in a recording, on the first
 // stretch of half a second without a gap after its first tenth of a second:
 // on a busy machine a client can miss a cycle, and JACK plays silence then.
@@ -168,14 +165,14 @@ TEST(AudioOutput, PlaysThroughJackWhileItsServerRuns)
     EXPECT_EQ(status.Name, "JACK");
     EXPECT_EQ(status.BufferFrames, 256u);
     EXPECT_EQ(status.SampleRate, 48000u);
-    EXPECT_EQ(status.LeftPort, kLeftPort);
-    EXPECT_EQ(status.RightPort, kRightPort);
+    EXPECT_EQ(status.LeftPort, "zr7-tapering-designer:out_left");
+    EXPECT_EQ(status.RightPort, "zr7-tapering-designer:out_right");
     EXPECT_GT(status.LatencyFrames, 0);
 
     JackTestClient listener("zr7-listener", 2);
     ASSERT_TRUE(listener.Active());
-    ASSERT_TRUE(listener.Connect(kLeftPort, listener.AudioIn(0)));
-    ASSERT_TRUE(listener.Connect(kRightPort, listener.AudioIn(1)));
+    ASSERT_TRUE(listener.Connect(kDesignerLeftPort, listener.AudioIn(0)));
+    ASSERT_TRUE(listener.Connect(kDesignerRightPort, listener.AudioIn(1)));
     const std::vector<std::vector<float>> recorded = listener.Record(2 * kDefaultSampleRate);
     ASSERT_EQ(recorded.size(), 2u);
     for (const std::vector<float>& port : recorded) {
@@ -203,7 +200,8 @@ TEST(AudioOutput, ConnectsItsPortsToThePlaybackPortsUnlessToldNot)
     ASSERT_TRUE(patchbay.Active());
     using Connections = std::vector<std::string>;
     const auto connections = [&] {
-        std::vector<Connections> ports = {patchbay.ConnectionsOf(kLeftPort), patchbay.ConnectionsOf(kRightPort)};
+        std::vector<Connections> ports = {patchbay.ConnectionsOf(kDesignerLeftPort),
+                                          patchbay.ConnectionsOf(kDesignerRightPort)};
         for (Connections& port : ports)
             std::sort(port.begin(), port.end());
         return ports;
@@ -216,7 +214,7 @@ TEST(AudioOutput, ConnectsItsPortsToThePlaybackPortsUnlessToldNot)
         AudioOutput output(sine.Renderer(), sine.Prepare());
         output.SetConnectJackPorts(connect);
         ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
-        ASSERT_TRUE(patchbay.Connect(kLeftPort, patchbay.AudioIn(0)));
+        ASSERT_TRUE(patchbay.Connect(kDesignerLeftPort, patchbay.AudioIn(0)));
         EXPECT_EQ(connections(), connect ? playback : none);
 
         output.SetConnectJackPorts(!connect);
@@ -242,7 +240,7 @@ TEST(AudioOutput, FollowsTheServersRate)
 
     JackTestClient listener("zr7-listener", 1);
     ASSERT_TRUE(listener.Active());
-    ASSERT_TRUE(listener.Connect(kLeftPort, listener.AudioIn(0)));
+    ASSERT_TRUE(listener.Connect(kDesignerLeftPort, listener.AudioIn(0)));
     const std::vector<std::vector<float>> recorded = listener.Record(2 * 44100);
     ASSERT_EQ(recorded.size(), 1u);
     const Partial partial = SineIn(recorded[0], 44100);
@@ -344,9 +342,11 @@ TEST(AudioOutput, PausesAndResumesTheSameStream)
         AudioOutput output(sine.Renderer(), sine.Prepare());
         ASSERT_TRUE(output.Open(choice)) << output.OpenProblem();
         if (onJack) {
-            ASSERT_TRUE(listener.Connect(kLeftPort, listener.AudioIn(0)));
+            ASSERT_TRUE(listener.Connect(kDesignerLeftPort, listener.AudioIn(0)));
         }
-        const auto port = [&] { return jack_port_uuid(jack_port_by_name(listener.Client(), kLeftPort)); };
+        const auto port = [&] {
+            return jack_port_uuid(jack_port_by_name(listener.Client(), kDesignerLeftPort.c_str()));
+        };
         const jack_uuid_t client = onJack ? port() : 0;
         ASSERT_TRUE(WaitFor([&] { return output.Blocks() > 10; }));
 

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -93,6 +94,33 @@ public:
             return;
         const std::string text = std::to_string(server);
         [[maybe_unused]] const ssize_t written = ::pwrite(lock_, text.data(), text.size(), 0);
+    }
+
+    // What jackd writes to its log when JACK's registry of eight servers is
+    // full.
+    static constexpr const char* kRegistryFull = "Too many servers already active";
+
+    // Starts a server under the name and holds it: `start` starts it and
+    // gives its process id, `answers` says whether it answers, and `stop`
+    // stops it; jackd writes its log to `log`. Servers outside the tests'
+    // names can fill JACK's registry: while jackd says so, the server is
+    // stopped and started again half a second later, once one of them has
+    // ended, for up to two minutes. Whether it answers.
+    template <typename Start, typename Answers, typename Stop>
+    bool StartServer(Start start, Answers answers, Stop stop, const std::filesystem::path& log) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (;;) {
+            Hold(start());
+            if (answers())
+                return true;
+            std::ifstream in(log, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find(kRegistryFull) == std::string::npos || std::chrono::steady_clock::now() > deadline)
+                return false;
+            stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
     }
 
 private:

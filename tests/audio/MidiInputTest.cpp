@@ -19,7 +19,7 @@
 #include "audio/MidiInput.h"
 #include "audio/MidiPrinting.h"
 #include "audio/Recordings.h"
-#include "audio/SampleTaper.h"
+#include "sound/SampleTaper.h"
 #include "audio/SoundServers.h"
 #include "calc/TaperTableView.h"
 #include "sound/ListenSession.h"
@@ -33,9 +33,6 @@ namespace {
 using Kind = MidiCommand::Kind;
 using Message = JackTestClient::Message;
 
-constexpr const char* kJackMidiPort = "zr7-tapering-designer-midi:midi_in";
-constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
-constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
 constexpr int kC4 = 24;
 constexpr int kE4 = 28;
 constexpr int k8FootDrawbar = 2;
@@ -59,7 +56,7 @@ void OpenAndConnect(MidiInput& midi, JackTestClient& keyboard)
     midi.WaitUntilSettled();
     const MidiInput::Status status = midi.TakeStatus();
     ASSERT_EQ(status.Now, MidiInput::State::Open) << status.Problem;
-    ASSERT_EQ(status.PortName, kJackMidiPort);
+    ASSERT_EQ(status.PortName, "zr7-tapering-designer-midi:midi_in");
     ASSERT_NE(std::find(status.Sources.begin(), status.Sources.end(), keyboard.MidiOut()), status.Sources.end());
     midi.Connect(keyboard.MidiOut());
     // The server takes the connection into its graph at a cycle's start,
@@ -106,8 +103,8 @@ TEST_F(MidiOnJack, PlaysTheTaperFromAKeyboard)
     session.Start();
     AudioOutput output = OutputOf(session);
     ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
-    ASSERT_TRUE(keyboard.Connect(kLeftPort, keyboard.AudioIn(0)));
-    ASSERT_TRUE(keyboard.Connect(kRightPort, keyboard.AudioIn(1)));
+    ASSERT_TRUE(keyboard.Connect(kDesignerLeftPort, keyboard.AudioIn(0)));
+    ASSERT_TRUE(keyboard.Connect(kDesignerRightPort, keyboard.AudioIn(1)));
     const std::vector<int> chord = {kC4, kE4};
     constexpr size_t kSettle = kDefaultSampleRate / 20;  // past the attack
 
@@ -163,7 +160,7 @@ TEST_F(MidiOnJack, AKeyboardWakesAPausedOutput)
     AudioOutput output = OutputOf(session);
     output.SetWakingKeys(&keys);
     ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
-    ASSERT_TRUE(keyboard.Connect(kLeftPort, keyboard.AudioIn(0)));
+    ASSERT_TRUE(keyboard.Connect(kDesignerLeftPort, keyboard.AudioIn(0)));
     output.Pause();
     output.WaitUntilSettled();
     ASSERT_EQ(output.TakeStatus().Now, AudioOutput::State::Paused);
@@ -285,7 +282,7 @@ TEST(MidiInput, PlaysAtTheServersRate)
     AudioOutput output = OutputOf(session);
     ASSERT_TRUE(output.Open(AudioOutputChoice::Jack)) << output.OpenProblem();
     EXPECT_EQ(output.TakeStatus().SampleRate, 44100u);
-    ASSERT_TRUE(keyboard.Connect(kLeftPort, keyboard.AudioIn(0)));
+    ASSERT_TRUE(keyboard.Connect(kDesignerLeftPort, keyboard.AudioIn(0)));
 
     ASSERT_NE(keyboard.Send({{0x90, 60, 100}}), 0u);
     ASSERT_TRUE(WaitFor([&] { return session.Sound().RealtimeKeys().Held(kC4); }));

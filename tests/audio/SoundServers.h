@@ -31,6 +31,12 @@ extern char** environ;
 
 namespace zr7::testing {
 
+// The designer's JACK ports by their full names: its output's two and its
+// MIDI input's.
+inline const std::string kDesignerLeftPort = std::string(kClientName) + ":" + kLeftPortName;
+inline const std::string kDesignerRightPort = std::string(kClientName) + ":" + kRightPortName;
+inline const std::string kDesignerMidiPort = std::string(kJackMidiClientName) + ":" + kMidiPortName;
+
 // A folder of its own under the temporary folder, removed with its
 // contents; only its owner may enter it, as a runtime folder must be.
 class PrivateFolder {
@@ -281,29 +287,23 @@ private:
 // designer connects to another server under them at the same time.
 class JackServer {
 public:
-    static constexpr const char* kRegistryFull = "Too many servers already active";
-
     explicit JackServer(int rate = 48000, bool realTime = false)
         : folder_("zr7-jack"), name_(serverName_.Get()), server_("JACK_DEFAULT_SERVER", name_)
     {
-        // Servers outside the tests' names can fill JACK's registry of
-        // eight ("Too many servers already active"): the server is started
-        // again once one of them has ended.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        do {
-            jackd_.emplace(std::vector<std::string>{"jackd", realTime ? "--realtime" : "--no-realtime", "-n", name_,
-                                                    "-d", "dummy", "-r", std::to_string(rate), "-p", "256"},
-                           std::vector<std::string>{}, folder_ / "jackd.log");
-            serverName_.Hold(jackd_->Pid());
-            ready_ = jackd_->Started() &&
-                     RunToEnd({"jack_wait", "--server", name_, "--name", UniqueJackClientName("zr7-wait", name_),
-                               "--wait", "--timeout", "10"},
-                              folder_ / "wait.log") == 0;
-            if (ready_ || Log().find(kRegistryFull) == std::string::npos)
-                return;
-            jackd_->Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        } while (std::chrono::steady_clock::now() < deadline);
+        ready_ = serverName_.StartServer(
+            [&] {
+                jackd_.emplace(std::vector<std::string>{"jackd", realTime ? "--realtime" : "--no-realtime", "-n",
+                                                        name_, "-d", "dummy", "-r", std::to_string(rate), "-p", "256"},
+                               std::vector<std::string>{}, folder_ / "jackd.log");
+                return jackd_->Pid();
+            },
+            [&] {
+                return jackd_->Started() &&
+                       RunToEnd({"jack_wait", "--server", name_, "--name", UniqueJackClientName("zr7-wait", name_),
+                                 "--wait", "--timeout", "10"},
+                                folder_ / "wait.log") == 0;
+            },
+            [&] { jackd_->Stop(); }, folder_ / "jackd.log");
     }
     ~JackServer() { Stop(); }
 

@@ -37,29 +37,24 @@ public:
             problem_ = "jackd is missing: scripts/install-deps.sh installs jackd2";
             return;
         }
-        // Servers outside the tests' names can fill JACK's registry of
-        // eight: the server is started again once one of them has ended.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (;;) {
-            jackd_ = std::make_unique<BackgroundProcess>(
-                jackd,
-                std::vector<std::string>{"--no-realtime", "--sync", "--timeout", "10000", "--name", name_, "-d",
-                                         "dummy", "-r", std::to_string(kSampleRate), "-p", "256"},
-                ClientSettings(), runtime_ / "jackd.log");
-            serverName_.Hold(jackd_->Pid());
-            if (jack_client_t* client = OpenClient("zr7-probe")) {
-                jack_client_close(client);
-                return;
-            }
-            const std::string log = ReadBytes(runtime_ / "jackd.log");
-            if (log.find("Too many servers already active") == std::string::npos ||
-                std::chrono::steady_clock::now() > deadline) {
-                problem_ = "jackd did not start: " + log;
-                return;
-            }
-            jackd_->Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
+        const bool answers = serverName_.StartServer(
+            [&] {
+                jackd_ = std::make_unique<BackgroundProcess>(
+                    jackd,
+                    std::vector<std::string>{"--no-realtime", "--sync", "--timeout", "10000", "--name", name_, "-d",
+                                             "dummy", "-r", std::to_string(kSampleRate), "-p", "256"},
+                    ClientSettings(), runtime_ / "jackd.log");
+                return jackd_->Pid();
+            },
+            [&] {
+                jack_client_t* client = OpenClient("zr7-probe");
+                if (client != nullptr)
+                    jack_client_close(client);
+                return client != nullptr;
+            },
+            [&] { jackd_->Stop(); }, runtime_ / "jackd.log");
+        if (!answers)
+            problem_ = "jackd did not start: " + ReadBytes(runtime_ / "jackd.log");
     }
     ~PrivateJackServer()
     {

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "calc/TaperLevels.h"
 #include "calc/TaperTableView.h"
 #include "core/DesignerState.h"
-#include "files/LevelTableFiles.h"
 #include "sound/AllocationCounter.h"
 #include "sound/Limiter.h"
 #include "sound/LiveSound.h"
+#include "sound/SampleTaper.h"
 #include "sound/SoundTestSupport.h"
 
 namespace zr7::testing {
@@ -93,24 +92,11 @@ TEST(Limiter, ActsOnlyAboveTheThresholdHoldsAndReleasesSmoothly)
     }
 }
 
-// The sample folder's taper, calculated as the window calculates it after
-// loading the folder.
-struct SampleTaper {
-    SampleTaper()
-    {
-        const std::string folder = ZR7_EXAMPLES_DIR;
-        FillGeneratorTable(state.GeneratorTable, ReadTextFileBytes(folder + "/GeneratorLevels.csv"));
-        FillTaperTable(state.TaperTable, ReadTextFileBytes(folder + "/WiringData.csv"));
-        CalcTaperLevels(state);
-    }
-    DesignerState state;
-};
-
 // The live sound with keys held at all nine drawbars of a set, rendered in
 // blocks for two seconds; the peak of what it rendered.
-float RenderChord(LiveSound& live, const SampleTaper& taper, int set, const std::vector<int>& keys)
+float RenderChord(LiveSound& live, const DesignerState& taper, int set, const std::vector<int>& keys)
 {
-    BuildVoiceTable(TaperTableView(taper.state.TaperTable), set, *RegistrationFromText("888888888"), Tuning::Gear,
+    BuildVoiceTable(TaperTableView(taper.TaperTable), set, *RegistrationFromText("888888888"), Tuning::Gear,
                     live.VoicesToWrite());
     live.PublishVoices();
     for (int key : keys)
@@ -133,7 +119,8 @@ float RenderChord(LiveSound& live, const SampleTaper& taper, int set, const std:
 // of actions rises while they sound.
 TEST(LiveSound, LeavesRoomForTenKeysAndLimitsAllKeysBelowFullScale)
 {
-    const SampleTaper taper;
+    DesignerState taper;
+    LoadSampleTaper(taper);
     const std::vector<int> tenKeys{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int set = 0; set < kSetCount; ++set) {
         SCOPED_TRACE("set " + std::to_string(set));

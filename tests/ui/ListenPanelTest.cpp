@@ -59,13 +59,7 @@
 namespace zr7::testing {
 namespace {
 
-// The window's feature settings go to a folder of the test program's, never
-// to the user's.
-void KeepSettingsPrivate()
-{
-    static PrivateFolder settings("zr7-settings");
-    ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-}
+using zr7test::EventsUntil;
 
 // Values of the window's feature settings, as a test keeps them before the
 // window starts.
@@ -77,8 +71,6 @@ protected:
     // earlier test kept.
     explicit ListenPanelTest(const KeptSettings& kept = {})
     {
-        KeepSettingsPrivate();
-        std::filesystem::remove(FeatureSettings::DefaultPath());
         FeatureSettings settings;
         for (const auto& [key, value] : kept)
             settings.SetText(key, value);
@@ -144,8 +136,7 @@ protected:
     MidiControls* Midi() const
     {
         MidiControls* midi = nullptr;
-        EXPECT_TRUE(WaitFor([&] {
-            QTest::qWait(5);
+        EXPECT_TRUE(EventsUntil([&] {
             midi = window_->findChild<MidiControls*>(QStringLiteral("MidiControls"));
             return midi != nullptr;
         }));
@@ -155,10 +146,7 @@ protected:
     // it opened a moment after the key, while the window goes on.
     bool StatusBecomes(const std::function<bool(const QString&)>& shown) const
     {
-        return WaitFor([&] {
-            QTest::qWait(5);
-            return shown(Status());
-        });
+        return EventsUntil([&] { return shown(Status()); });
     }
     bool StatusBecomes(const QString& text) const
     {
@@ -406,10 +394,7 @@ TEST_F(ListenPanelTest, ATypedLevelIsHeardWhenTheTypingPausesOrTheEditorCloses)
     EXPECT_TRUE(SameVoices(Session().PlayedVoices(), before));
     QTest::keyClicks(Grid()->Editor(), "2");
     EXPECT_TRUE(SameVoices(Session().PlayedVoices(), before)) << "not at each keystroke";
-    EXPECT_TRUE(WaitFor([&] {
-        QTest::qWait(20);
-        return !SameVoices(Session().PlayedVoices(), before);
-    }));
+    EXPECT_TRUE(EventsUntil([&] { return !SameVoices(Session().PlayedVoices(), before); }));
     EXPECT_TRUE(SameVoices(Session().PlayedVoices(), WindowVoices(Session().PlayedSet())));
 
     const VoiceTable twelve = Session().PlayedVoices();
@@ -605,7 +590,6 @@ class ListenSettingsTest : public SampleFolderTest {};
 
 TEST_F(ListenSettingsTest, TheOutputChoiceIsKeptInTheSettingsFile)
 {
-    KeepSettingsPrivate();
     const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zr7-tapering-designer/listen.ini";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     WriteBytes(file, "[General]\noutput=jack\npanel=shown\n");
@@ -674,10 +658,7 @@ TEST_F(ListenPanelTest, SaysSoWhenTheDeviceGoesAway)
     playRun->click();
     EXPECT_TRUE(playRun->isChecked());
     pulse.Stop();
-    EXPECT_TRUE(WaitFor([&] {
-        QTest::qWait(20);
-        return Status() == "No audio output device";
-    }));
+    EXPECT_TRUE(EventsUntil([&] { return Status() == "No audio output device"; }));
     EXPECT_FALSE(playRun->isChecked());
     EXPECT_FALSE(Session().RunPlaying() && page_->Output().IsOpen());
     ReleaseMouse(30);
@@ -695,10 +676,7 @@ TEST_F(ListenPanelTest, PausesTheOutputInSilenceAndPlaysAtTheNextKey)
     const AudioOutput& output = page_->Output();
     PressKeyWithMouse(30);
     ASSERT_TRUE(StatusBecomes("PulseAudio, 256 frames")) << Status().toStdString();
-    ASSERT_TRUE(WaitFor([&] {
-        QTest::qWait(5);
-        return output.Blocks() > 20;
-    })) << "the stream does not play";
+    ASSERT_TRUE(EventsUntil([&] { return output.Blocks() > 20; })) << "the stream does not play";
     ReleaseMouse(30);
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -711,10 +689,7 @@ TEST_F(ListenPanelTest, PausesTheOutputInSilenceAndPlaysAtTheNextKey)
 
     PressKeyWithMouse(30);
     const uint64_t paused = output.Blocks();
-    EXPECT_TRUE(WaitFor([&] {
-        QTest::qWait(5);
-        return output.Blocks() > paused + 10;
-    }));
+    EXPECT_TRUE(EventsUntil([&] { return output.Blocks() > paused + 10; }));
     EXPECT_EQ(Status(), "PulseAudio, 256 frames");
     ReleaseMouse(30);
     EXPECT_TRUE(errors_.empty());
@@ -775,12 +750,6 @@ std::vector<float> RenderChord(const VoiceTable& voices, const std::vector<int>&
     return samples;
 }
 
-// Lets the window's event loop run for a while.
-void Play(int milliseconds)
-{
-    QTest::qWait(milliseconds);
-}
-
 class ListenRecordingTest : public ListenPanelTest {
 protected:
     void SetUp() override
@@ -796,12 +765,7 @@ protected:
     void PlayFrames(size_t frames) const
     {
         const size_t target = recording_->Frames() + frames;
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                Play(20);
-                return recording_->Frames() >= target;
-            },
-            std::chrono::seconds(60)))
+        EXPECT_TRUE(EventsUntil([&] { return recording_->Frames() >= target; }, std::chrono::seconds(60)))
             << "recorded " << recording_->Frames() << " of " << target;
     }
 
@@ -844,14 +808,8 @@ TEST_F(ListenRecordingTest, AShortRunSoundsAsTheCoreRendersIt)
     auto* playRun = Child<QPushButton>("ButtonPlayRun");
     playRun->click();
     EXPECT_TRUE(playRun->isChecked());
-    ASSERT_TRUE(WaitFor([&] {
-        Play(20);
-        return Session().RunKey() >= 4;
-    }));
-    EXPECT_TRUE(WaitFor([&] {
-        Play(5);
-        return Keyboard()->Sounding() != 0;
-    })) << "the run's key shows pressed";
+    ASSERT_TRUE(EventsUntil([&] { return Session().RunKey() >= 4; }));
+    EXPECT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() != 0; })) << "the run's key shows pressed";
     playRun->click();
     EXPECT_FALSE(Session().RunPlaying());
     PlayFrames(kDefaultSampleRate / 2);
@@ -912,10 +870,7 @@ TEST_F(ListenRecordingTest, AllOffLetsGoOfEveryKeyAndStopsTheRun)
     ReleaseMouse(kE4);
     auto* playRun = Child<QPushButton>("ButtonPlayRun");
     QTest::mouseClick(playRun, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] {
-        Play(20);
-        return Session().RunKey() >= 1;
-    }));
+    ASSERT_TRUE(EventsUntil([&] { return Session().RunKey() >= 1; }));
     EXPECT_TRUE(Session().KeyHeld(kC4) && Session().KeyHeld(kE4));
 
     QTest::mouseClick(Child<QPushButton>("ButtonAllOff"), Qt::LeftButton);
@@ -1066,8 +1021,7 @@ TEST_P(ListenDeviceSettingsTest, ShowTheKeptChoicesOrTheDefaults)
     auto* midi = Child<QCheckBox>("CheckBoxMidi");
     auto* sources = Child<QComboBox>("ComboBoxMidiSource");
     auto* channels = Child<QComboBox>("ComboBoxMidiChannel");
-    ASSERT_TRUE(WaitFor([&] {
-        QTest::qWait(5);
+    ASSERT_TRUE(EventsUntil([&] {
         return controls->GetChoices().On == c.Midi && sources->currentText() == c.Source &&
                (!c.Midi || !controls->LineText().isEmpty());
     })) << sources->currentText().toStdString();
@@ -1109,9 +1063,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Played from MIDI, through JACK -------------------------------------------------
 
-constexpr const char* kLeftPort = "zr7-tapering-designer:out_left";
-constexpr const char* kRightPort = "zr7-tapering-designer:out_right";
-constexpr const char* kMidiPort = "zr7-tapering-designer-midi:midi_in";
 constexpr uint64_t kChord = (uint64_t{1} << kC4) | (uint64_t{1} << kE4);
 constexpr int k8FootDrawbar = 2;
 
@@ -1153,20 +1104,7 @@ protected:
     }
     bool MidiLineBecomes(const QString& text) const
     {
-        return WaitFor([&] {
-            QTest::qWait(5);
-            return MidiLine() == text;
-        });
-    }
-    template <typename Condition>
-    static bool Within(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(10))
-    {
-        return WaitFor(
-            [&] {
-                QTest::qWait(5);
-                return condition();
-            },
-            timeout);
+        return EventsUntil([&] { return MidiLine() == text; });
     }
 
     // The user opens the list of MIDI sources, which is read again as it
@@ -1176,7 +1114,7 @@ protected:
         auto* list = Child<QComboBox>("ComboBoxMidiSource");
         const QString name = QString::fromStdString(source);
         // A program's port appears a moment after the program starts.
-        ASSERT_TRUE(Within([&] {
+        ASSERT_TRUE(EventsUntil([&] {
             QTest::mousePress(list, Qt::LeftButton);
             QTest::qWait(20);
             list->hidePopup();
@@ -1185,8 +1123,8 @@ protected:
         const int index = list->findText(name);
         list->setCurrentIndex(index);
         emit list->activated(index);
-        ASSERT_TRUE(Within([&] {
-            const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+        ASSERT_TRUE(EventsUntil([&] {
+            const std::vector<std::string> connected = keyboard_.ConnectionsOf(kDesignerMidiPort);
             return std::find(connected.begin(), connected.end(), source) != connected.end();
         }));
         EXPECT_EQ(Kept("midi-source"), source);
@@ -1216,10 +1154,10 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     constexpr size_t kHalf = kRate / 2;
     ChooseMidiSource(keyboard_.MidiOut());
     ASSERT_NE(keyboard_.Send({{0x90, 60, 100}, {0x90, 64, 90}}), 0u);
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == kChord; })) << Keyboard()->Sounding();
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == kChord; })) << Keyboard()->Sounding();
     ASSERT_TRUE(StatusBecomes("JACK, 44100 Hz, 256 frames")) << Status().toStdString();
-    ASSERT_TRUE(keyboard_.Connect(kLeftPort, keyboard_.AudioIn(0)));
-    ASSERT_TRUE(keyboard_.Connect(kRightPort, keyboard_.AudioIn(1)));
+    ASSERT_TRUE(keyboard_.Connect(kDesignerLeftPort, keyboard_.AudioIn(0)));
+    ASSERT_TRUE(keyboard_.Connect(kDesignerRightPort, keyboard_.AudioIn(1)));
 
     const std::vector<int> chord = {kC4, kE4};
     std::vector<std::vector<float>> held = keyboard_.Record(kPastAttack + 3 * kHalf);
@@ -1242,7 +1180,7 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     }
 
     ASSERT_NE(keyboard_.Send({{0xB0, 72, 127}}), 0u);
-    ASSERT_TRUE(Within([&] { return Child<DrawbarBank>("ListenDrawbars")->Positions()[k8FootDrawbar] == 0; }));
+    ASSERT_TRUE(EventsUntil([&] { return Child<DrawbarBank>("ListenDrawbars")->Positions()[k8FootDrawbar] == 0; }));
     EXPECT_EQ(Child<QLineEdit>("EditRegistration")->text(), "880000000");
     keyboard_.WaitCycles(4);
     const std::vector<std::vector<float>> pushedIn = keyboard_.Record(3 * kHalf);
@@ -1250,7 +1188,7 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     ExpectEightFootGone(pushedIn[0], played, allOut, state_, Session().PlayedSet(), chord, kRate);
 
     ASSERT_NE(keyboard_.Send({{0x80, 60, 0}, {0x90, 64, 0}}), 0u);
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == 0; }));
     EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
     keyboard_.WaitCycles(4);
     const std::vector<std::vector<float>> after = keyboard_.Record(kRate / 5);
@@ -1280,7 +1218,7 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     channels->setCurrentIndex(2);
     emit channels->activated(2);
     ASSERT_NE(keyboard_.Send({{0x90, 60, 100}, {0x91, 64, 100}}), 0u);
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
     QTest::keyClick(Keyboard(), Qt::Key_Escape);
     EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), 0u);
     EXPECT_EQ(Keyboard()->Sounding(), 0u);
@@ -1292,15 +1230,15 @@ TEST_F(ListenOnJackAt44kHzTest, AMidiKeyboardPlaysTheTaperAtTheServersRate)
     ReleaseMouse(kC4);
     ASSERT_EQ(Keyboard()->Sounding(), uint64_t{1} << kC4);
     ASSERT_NE(keyboard_.Send({{0xB1, 123, 0}, {0x91, 64, 100}}), 0u);
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == uint64_t{1} << kE4; })) << Keyboard()->Sounding();
     keyboard_.WaitCycles(8);
     EXPECT_EQ(Keyboard()->Sounding(), uint64_t{1} << kE4);
     EXPECT_EQ(Session().Sound().RealtimeKeys().Bits(), uint64_t{1} << kE4);
     ASSERT_NE(keyboard_.Send({{0x81, 64, 0}}), 0u);
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == 0; }));
     hold->click();
     ASSERT_NE(keyboard_.Send({{0xB1, 7, 0}}), 0u);
-    EXPECT_TRUE(Within([&] { return Child<QSlider>("SliderVolume")->value() == 0; }));
+    EXPECT_TRUE(EventsUntil([&] { return Child<QSlider>("SliderVolume")->value() == 0; }));
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -1315,7 +1253,9 @@ protected:
 TEST_F(ListenOnJackUnconnectedTest, ConnectsItsPortsToThePlaybackPortsOrLeavesThemToAPatchbay)
 {
     using Ports = std::vector<std::vector<std::string>>;
-    const auto ports = [&] { return Ports{keyboard_.ConnectionsOf(kLeftPort), keyboard_.ConnectionsOf(kRightPort)}; };
+    const auto ports = [&] {
+        return Ports{keyboard_.ConnectionsOf(kDesignerLeftPort), keyboard_.ConnectionsOf(kDesignerRightPort)};
+    };
     auto* connect = Child<QCheckBox>("CheckBoxConnectJack");
     EXPECT_FALSE(connect->isChecked());
     PressKeyWithMouse(kC4);
@@ -1326,10 +1266,10 @@ TEST_F(ListenOnJackUnconnectedTest, ConnectsItsPortsToThePlaybackPortsOrLeavesTh
 
     connect->click();
     EXPECT_EQ(Kept("jack-connect"), "true");
-    EXPECT_TRUE(Within([&] { return ports() == Ports{{"system:playback_1"}, {"system:playback_2"}}; }));
+    EXPECT_TRUE(EventsUntil([&] { return ports() == Ports{{"system:playback_1"}, {"system:playback_2"}}; }));
     connect->click();
     EXPECT_EQ(Kept("jack-connect"), "false");
-    EXPECT_TRUE(Within([&] { return ports() == Ports{{}, {}}; }));
+    EXPECT_TRUE(EventsUntil([&] { return ports() == Ports{{}, {}}; }));
 }
 
 // The source chosen, switched off and on again (its program ended and
@@ -1346,14 +1286,14 @@ TEST_F(ListenOnJackTest, TheChosenSourceIsConnectedAgainWhenItComesBack)
 
     keyboard.emplace("zr7-late-keyboard", 0);
     ASSERT_TRUE(keyboard->Active());
-    EXPECT_TRUE(Within([&] {
-        const std::vector<std::string> connected = keyboard_.ConnectionsOf(kMidiPort);
+    EXPECT_TRUE(EventsUntil([&] {
+        const std::vector<std::string> connected = keyboard_.ConnectionsOf(kDesignerMidiPort);
         return std::find(connected.begin(), connected.end(), source) != connected.end();
     }));
     ASSERT_NE(keyboard->Send({{0x90, 60, 100}}), 0u);
-    EXPECT_TRUE(Within([&] { return Keyboard()->Sounding() == uint64_t{1} << kC4; })) << Keyboard()->Sounding();
+    EXPECT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == uint64_t{1} << kC4; })) << Keyboard()->Sounding();
     ASSERT_NE(keyboard->Send({{0x80, 60, 0}}), 0u);
-    EXPECT_TRUE(Within([&] { return Keyboard()->Sounding() == 0; }));
+    EXPECT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == 0; }));
     EXPECT_EQ(Kept("midi-source"), source);
     EXPECT_TRUE(errors_.empty());
 }
@@ -1370,11 +1310,12 @@ TEST_F(ListenOnJackTest, ReleasesTheKeysOfAMidiSourceThatGoesAwayAndSaysSo)
         folder / "sequencer.log");
     ASSERT_TRUE(sequencer.Started());
     ChooseMidiSource("zr7-sequencer:out");
-    ASSERT_TRUE(Within([&] { return Keyboard()->Sounding() == kChord; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(EventsUntil([&] { return Keyboard()->Sounding() == kChord; }, std::chrono::seconds(30)))
         << ReadFile(folder / "sequencer.log");
 
     sequencer.Kill();
-    EXPECT_TRUE(Within([&] { return Session().Sound().RealtimeKeys().Bits() == 0 && Keyboard()->Sounding() == 0; }));
+    EXPECT_TRUE(
+        EventsUntil([&] { return Session().Sound().RealtimeKeys().Bits() == 0 && Keyboard()->Sounding() == 0; }));
     EXPECT_TRUE(MidiLineBecomes("zr7-sequencer:out went away")) << MidiLine().toStdString();
 }
 
@@ -1400,8 +1341,7 @@ TEST_F(ListenWithoutJackTest, SaysWhyJackIsNotUsedAndUsesItOnceItsServerRuns)
     const MidiControls* midi = Midi();
     ASSERT_NE(midi, nullptr);
     if (!std::filesystem::exists("/dev/snd/seq")) {
-        EXPECT_TRUE(WaitFor([&] {
-            QTest::qWait(5);
+        EXPECT_TRUE(EventsUntil([&] {
             return midi->LineText() == "No MIDI input: no JACK server runs that a client can join; no ALSA "
                                        "sequencer (/dev/snd/seq is missing)";
         })) << midi->LineText().toStdString();
@@ -1427,15 +1367,10 @@ TEST_F(ListenWithoutJackTest, SaysWhyJackIsNotUsedAndUsesItOnceItsServerRuns)
             ReleaseMouse(kC4);
         }
         EXPECT_TRUE(StatusBecomes("JACK, 256 frames")) << Status().toStdString();
-        EXPECT_TRUE(WaitFor([&] {
-            QTest::qWait(5);
-            return midi->LineText() == "JACK";
-        })) << midi->LineText().toStdString();
+        EXPECT_TRUE(EventsUntil([&] { return midi->LineText() == "JACK"; })) << midi->LineText().toStdString();
         jack.reset();
-        EXPECT_TRUE(WaitFor([&] {
-            QTest::qWait(5);
-            return !Status().startsWith(QStringLiteral("JACK, "));
-        })) << Status().toStdString();
+        EXPECT_TRUE(EventsUntil([&] { return !Status().startsWith(QStringLiteral("JACK, ")); }))
+            << Status().toStdString();
         // A lost output is opened again at a key a moment later.
         QTest::qWait(static_cast<int>(ListenPanel::kRetryAfter.count()) + 100);
     }

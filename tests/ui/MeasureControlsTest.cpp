@@ -238,7 +238,7 @@ TEST_F(MeasureControlsTest, CancelEndsALongMeasurementAndAFileChosenMeanwhileTak
     EXPECT_EQ(controls_->Line(), "long.flac: measuring\u2026");
     EXPECT_TRUE(Button("ButtonCancelMeasure")->isVisible());
     // Its progress reaches the window while it measures.
-    ASSERT_TRUE(ProcessEventsUntil([this] { return controls_->Progress() > 0; }));
+    ASSERT_TRUE(EventsUntil([this] { return controls_->Progress() > 0; }, kMeasuringWait));
     EXPECT_TRUE(controls_->Measuring());
     Button("ButtonCancelMeasure")->click();
     EXPECT_FALSE(controls_->Measuring());
@@ -250,7 +250,7 @@ TEST_F(MeasureControlsTest, CancelEndsALongMeasurementAndAFileChosenMeanwhileTak
     EXPECT_FALSE(form_.Measured.has_value());
 
     StartMeasuring(*window_, state_, longRun);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return controls_->Progress() > 0; }));
+    ASSERT_TRUE(EventsUntil([this] { return controls_->Progress() > 0; }, kMeasuringWait));
     MeasureThroughPanel(*window_, state_, shortRun);
     QTest::qWait(300);
     QApplication::processEvents();

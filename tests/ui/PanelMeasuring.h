@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -20,21 +19,15 @@
 #include "cli/TaperFolder.h"
 #include "core/DesignerState.h"
 #include "ui/MeasureControls.h"
+#include "ui/UiTestApp.h"
 
 namespace zr7::testing {
 
-// Lets the window's events run until the condition holds, at most a generous
-// while for a slow build; whether it came is the caller's to check.
-template <typename Condition>
-bool ProcessEventsUntil(Condition condition, std::chrono::seconds longest = std::chrono::seconds(120))
-{
-    const auto end = std::chrono::steady_clock::now() + longest;
-    while (!condition() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return condition();
-}
+using zr7test::EventsUntil;
+
+// The longest a test lets the window's events run for a measurement to
+// progress or end: a generous while for a slow build.
+inline constexpr std::chrono::seconds kMeasuringWait{120};
 
 inline MeasureControls* PanelMeasure(QWidget& window)
 {
@@ -58,7 +51,8 @@ inline void MeasureThroughPanel(QWidget& window, DesignerState& state, const std
 {
     StartMeasuring(window, state, path);
     MeasureControls* controls = PanelMeasure(window);
-    ASSERT_TRUE(ProcessEventsUntil([controls] { return !controls->Measuring(); })) << "the measurement never ended";
+    ASSERT_TRUE(EventsUntil([controls] { return !controls->Measuring(); }, kMeasuringWait))
+        << "the measurement never ended";
 }
 
 }  // namespace zr7::testing

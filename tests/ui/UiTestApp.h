@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,6 +49,24 @@ inline QApplication& UiTestApp()
     // gone, and destroying the application after them crashes.
     static QApplication* application = new QApplication(argc, argv);
     return *application;
+}
+
+// Lets the window's events run, a few milliseconds at a time, until the
+// condition holds after them or the time is up (ten seconds unless told,
+// generous for a slow build); whether it holds. Each look at the condition
+// follows a spell of events, so that what comes with the change waited for
+// (the rest of a status that made it) has been taken too.
+template <typename Condition>
+bool EventsUntil(Condition condition, std::chrono::milliseconds longest = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + longest;
+    for (;;) {
+        QTest::qWait(5);
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    }
 }
 
 }  // namespace zr7test

@@ -15,7 +15,6 @@
 #include <QWindow>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -46,17 +45,7 @@
 namespace zr7::testing {
 namespace {
 
-// Runs the event loop until done says yes or the time is up.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using zr7test::EventsUntil;
 
 // The user at the X server: keys and the pointer through XTest, as xdotool
 // sends them, on a connection of its own.
@@ -93,7 +82,7 @@ public:
         const QPoint global = widget.mapToGlobal(pos);
         XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
         XFlush(display_);
-        Until([&] { return QCursor::pos() == global; }, std::chrono::seconds(2));
+        EventsUntil([&] { return QCursor::pos() == global; }, std::chrono::seconds(2));
     }
     void Button(bool down)
     {
@@ -156,7 +145,7 @@ protected:
     {
         QTabBar* bar = Child<QTabWidget>("PageControl1")->tabBar();
         user_.Click(*bar, bar->tabRect(page).center());
-        ASSERT_TRUE(Until([&] { return state_.Pages.TabIndex() == page; }));
+        ASSERT_TRUE(EventsUntil([&] { return state_.Pages.TabIndex() == page; }));
     }
     // Presses on the graph over a TG, drags it straight down to y and lets
     // go; the level the drag wrote.
@@ -165,14 +154,14 @@ protected:
         auto* box = Child<DrawingBoxWidget>("DrawingBox");
         const int x = TgToGraphX(tg);
         user_.MoveTo(*box, {x, 60});
-        EXPECT_TRUE(Until([&] { return state_.SelectedTg == tg; }));
+        EXPECT_TRUE(EventsUntil([&] { return state_.SelectedTg == tg; }));
         const int column = SetColumn(state_.SelectedSet);
         const std::string before = state_.GeneratorTable.Cell(column, tg);
         user_.Button(true);
         user_.MoveTo(*box, {x, y});
-        EXPECT_TRUE(Until([&] { return state_.GeneratorTable.Cell(column, tg) != before; })) << "the drag wrote";
+        EXPECT_TRUE(EventsUntil([&] { return state_.GeneratorTable.Cell(column, tg) != before; })) << "the drag wrote";
         user_.Button(false);
-        EXPECT_TRUE(Until([&] { return !box->ButtonsHeld(); }));
+        EXPECT_TRUE(EventsUntil([&] { return !box->ButtonsHeld(); }));
         return state_.GeneratorTable.Cell(column, tg);
     }
 
@@ -192,7 +181,7 @@ TEST_F(HeldKeyOverX11, AHeldKeyTypesNothingAndSoundsOnThroughADragAndItsUndo)
     const TableContents before = state_.GeneratorTable.Contents();
     const int key = keyboard->FirstComputerKey() + 12;  // Q: the top row's first
     user_.Key(XK_q, true);
-    ASSERT_TRUE(Until([&] { return Session().KeyHeld(key); }));
+    ASSERT_TRUE(EventsUntil([&] { return Session().KeyHeld(key); }));
 
     ClickTab(kPageTaperingLevels);
     ClickTab(kPageGeneratorLevels);
@@ -224,10 +213,10 @@ TEST_F(HeldKeyOverX11, AHeldKeyTypesNothingAndSoundsOnThroughADragAndItsUndo)
     user_.Key(XK_z, true);
     user_.Key(XK_z, false);
     user_.Key(XK_Control_L, false);
-    EXPECT_TRUE(Until([&] { return SameContents(state_.GeneratorTable.Contents(), before); })) << "undo";
+    EXPECT_TRUE(EventsUntil([&] { return SameContents(state_.GeneratorTable.Contents(), before); })) << "undo";
     EXPECT_TRUE(Session().KeyHeld(key));
     user_.Key(XK_q, false);
-    EXPECT_TRUE(Until([&] { return !Session().KeyHeld(key); }));
+    EXPECT_TRUE(EventsUntil([&] { return !Session().KeyHeld(key); }));
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -240,7 +229,7 @@ TEST_F(HeldKeyOverX11, AChordLatchedWithHoldSoundsOnThroughADragAndItsUndo)
     const std::vector<int> chord = {24, 28, 31};
     for (int key : chord)
         user_.Click(*keyboard, keyboard->KeyCentre(key));
-    ASSERT_TRUE(Until([&] { return Session().KeyHeld(24) && Session().KeyHeld(28) && Session().KeyHeld(31); }));
+    ASSERT_TRUE(EventsUntil([&] { return Session().KeyHeld(24) && Session().KeyHeld(28) && Session().KeyHeld(31); }));
 
     const TableContents before = state_.GeneratorTable.Contents();
     ClickTab(kPageTaperingLevels);
@@ -254,12 +243,13 @@ TEST_F(HeldKeyOverX11, AChordLatchedWithHoldSoundsOnThroughADragAndItsUndo)
     user_.Key(XK_z, true);
     user_.Key(XK_z, false);
     user_.Key(XK_Control_L, false);
-    EXPECT_TRUE(Until([&] { return SameContents(state_.GeneratorTable.Contents(), before); })) << "undo";
+    EXPECT_TRUE(EventsUntil([&] { return SameContents(state_.GeneratorTable.Contents(), before); })) << "undo";
     for (int key : chord)
         EXPECT_TRUE(Session().KeyHeld(key)) << key;
     for (int key : chord)
         user_.Click(*keyboard, keyboard->KeyCentre(key));
-    EXPECT_TRUE(Until([&] { return !Session().KeyHeld(24) && !Session().KeyHeld(28) && !Session().KeyHeld(31); }));
+    EXPECT_TRUE(
+        EventsUntil([&] { return !Session().KeyHeld(24) && !Session().KeyHeld(28) && !Session().KeyHeld(31); }));
 }
 
 }  // namespace
