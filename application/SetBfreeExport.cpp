@@ -1,6 +1,5 @@
 #include "application/SetBfreeExport.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -91,15 +90,6 @@ ExportedFile MakeSetBfreeFile(const ExportJob& job)
     return {config.Text, SetBfreeNote(config)};
 }
 
-// kSetBfreeOwnLevelDecibels as the window's hints name it: "9.59".
-std::string OwnLevelText()
-{
-    char digits[32];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, kSetBfreeOwnLevelDecibels, std::chars_format::fixed, 2);
-    return std::string(digits, result.ptr);
-}
-
 std::string OtherLevel(const std::string& value)
 {
     if (LevelDecibelsOf(value))
@@ -188,9 +178,9 @@ const ExportFormat& SetBfreeFormat()
                     .Default = "setbfree",
                     .OtherValue = OtherLevel,
                     .Hint = "How loud the export plays in setBfree",
-                    .ChoiceHints = {"As loud as setBfree's own taper: the taper levels / 255, +" + OwnLevelText() +
-                                        " dB",
-                                    "The taper levels / 255, " + OwnLevelText() +
+                    .ChoiceHints = {"As loud as setBfree's own taper: the taper levels / 255, +" +
+                                        FixedText(kSetBfreeOwnLevelDecibels, 2) + " dB",
+                                    "The taper levels / 255, " + FixedText(kSetBfreeOwnLevelDecibels, 2) +
                                         " dB softer than setBfree's own taper with the sample 1955 set"},
                     .OtherHint = "A gain in dB on the taper levels / 255, -60 to 60",
                 },

@@ -471,4 +471,11 @@ std::string RealText(Extended value)
     return out;
 }
 
+std::string FixedText(double value, int decimals)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
 }  // namespace zr7

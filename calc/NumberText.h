@@ -47,6 +47,10 @@ std::string IntText(int64_t value);
 std::string LevelText(Extended value);
 // General form with 15 significant digits.
 std::string RealText(Extended value);
+// A number with a fixed count of decimals and a full stop whatever the
+// locale, so that a CSV field, a JSON number or a configuration value stays
+// whole; "-inf" for minus infinity.
+std::string FixedText(double value, int decimals);
 
 // Nearest integer, halves to the even neighbour; beyond the signed 64-bit
 // range raises the invalid-operation error.
