@@ -1,7 +1,6 @@
 #include "application/FeatureSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -212,9 +211,7 @@ FeatureSettings::Values FeatureSettings::ReadValues(std::string_view bytes)
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            std::string name(line);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            inGeneral = name == "[general]";
+            inGeneral = Lower(line) == "[general]";
             continue;
         }
         const auto equals = line.find('=');

@@ -1,5 +1,7 @@
 #include "calc/NumberText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -386,6 +388,13 @@ std::string TrimText(const std::string& text)
     while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20)
         --last;
     return text.substr(first, last - first);
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
 }
 
 std::string IntText(int64_t value)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calc/Extended.h"
 
@@ -41,6 +42,9 @@ int32_t TextToInt(const std::string& text);  // "'%s' ist kein gültiger Integer
 
 // Removes leading and trailing characters with codes up to U+0020.
 std::string TrimText(const std::string& text);
+// A text with its letters in lower case, byte by byte as std::tolower
+// gives them.
+std::string Lower(std::string_view text);
 
 std::string IntText(int64_t value);
 // Two decimals at most, pattern "#.##": zero gives the empty text.
