@@ -8,7 +8,6 @@
 #include "application/Lifecycle.h"
 #include "calc/NumberText.h"
 #include "calc/TaperTableView.h"
-#include "core/DesignerError.h"
 #include "core/DesignerState.h"
 #include "files/LevelTableFiles.h"
 #include "files/SetBfreeConfig.h"
@@ -51,12 +50,10 @@ SetBfreeUpper16 Upper16Of(const std::string& value)
 // none for any other text.
 std::optional<double> LevelDecibelsOf(const std::string& value)
 {
-    try {
-        const double decibels = static_cast<double>(TextToReal(TrimText(value)));
-        if (std::abs(decibels) <= kLevelDecibelsLimit)
-            return decibels;
-    } catch (const DesignerError&) {
-    }
+    // A text that is no number reads as a gain beyond the limit.
+    const auto decibels = static_cast<double>(TextToRealOr(TrimText(value), INFINITY));
+    if (std::abs(decibels) <= kLevelDecibelsLimit)
+        return decibels;
     return std::nullopt;
 }
 
