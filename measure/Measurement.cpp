@@ -44,12 +44,6 @@ constexpr int kSpeedRefinements = 2;
 constexpr double kLargestRefinement = 0.003;
 constexpr double kFrameShareOfProgress = 0.6;
 
-void Poll(const MeasureControl& control)
-{
-    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed))
-        throw MeasureCancelled();
-}
-
 void Tell(const MeasureControl& control, double done)
 {
     Poll(control);
@@ -378,6 +372,12 @@ void TellSharedTgs(const std::vector<NoteFit>& notes, const DesignedRun& run, Me
 }
 
 }  // namespace
+
+void Poll(const MeasureControl& control)
+{
+    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed))
+        throw MeasureCancelled();
+}
 
 SoundFileLimits RecordingLimits()
 {
