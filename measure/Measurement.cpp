@@ -51,11 +51,6 @@ void Tell(const MeasureControl& control, double done)
         control.Progress(done);
 }
 
-double Seconds(int64_t frames, int sampleRate)
-{
-    return static_cast<double>(frames) / sampleRate;
-}
-
 // The speed ratios to try: the deviation within a semitone, and a whole
 // number of semitones beside it, as far as the generator may be off.
 std::vector<double> CandidateRatios(double centsWithinSemitone)
@@ -189,15 +184,15 @@ std::vector<NoteFit> MatchedNotes(const std::vector<Span>& spans, NoteFitter& fi
     for (const Span& span : spans) {
         NoteFit note = fitter.Note(span);
         if (note.Middle.Length() == 0) {
-            if (Seconds(span.Length(), sampleRate) >= kShortestSoundSeconds)
-                findings.TooShort(Seconds(span.Start, sampleRate), Seconds(span.Length(), sampleRate),
-                                  kShortestNoteSeconds);
+            if (SecondsOfFrames(span.Length(), sampleRate) >= kShortestSoundSeconds)
+                findings.TooShort(SecondsOfFrames(span.Start, sampleRate),
+                                  SecondsOfFrames(span.Length(), sampleRate), kShortestNoteSeconds);
             continue;
         }
         fitter.Look(note);
         fitter.Identify(note, ratio);
         if (note.Score < kGoodMatch) {
-            findings.NoKey(Seconds(span.Start, sampleRate));
+            findings.NoKey(SecondsOfFrames(span.Start, sampleRate));
             continue;
         }
         notes.push_back(std::move(note));
@@ -235,7 +230,7 @@ std::vector<NoteFit> OneNotePerKey(std::vector<NoteFit> notes, int sampleRate, M
         if (played.size() > 1) {
             std::vector<double> starts;
             for (const size_t i : played)
-                starts.push_back(Seconds(notes[i].Whole.Start, sampleRate));
+                starts.push_back(SecondsOfFrames(notes[i].Whole.Start, sampleRate));
             findings.Repeated(key, starts);
         }
         kept.push_back(std::move(notes[longest]));
@@ -249,14 +244,15 @@ void TellFits(std::vector<NoteFit>& notes, const DesignedRun& run, int sampleRat
 {
     std::erase_if(notes, [&](const NoteFit& note) {
         if (!note.Fitted)
-            findings.PartialsTooClose(note.Key, Seconds(note.Whole.Start, sampleRate));
+            findings.PartialsTooClose(note.Key, SecondsOfFrames(note.Whole.Start, sampleRate));
         return !note.Fitted;
     });
     for (const NoteFit& note : notes) {
         const std::vector<DesignedTg>& tgs = run.Keys[static_cast<size_t>(note.Key)];
         for (size_t i = 0; i < tgs.size(); ++i)
             if (note.OffCents[i] != 0)
-                findings.OffPitch(note.Key, Seconds(note.Whole.Start, sampleRate), tgs[i].Tg, note.OffCents[i]);
+                findings.OffPitch(note.Key, SecondsOfFrames(note.Whole.Start, sampleRate), tgs[i].Tg,
+                                  note.OffCents[i]);
     }
 }
 
@@ -334,8 +330,8 @@ void AddResults(Measurement& measurement, const std::vector<NoteFit>& notes, con
         }
         MeasuredKey key;
         key.Key = note.Key;
-        key.StartSeconds = Seconds(note.Whole.Start, measurement.SampleRate);
-        key.EndSeconds = Seconds(note.Whole.End, measurement.SampleRate);
+        key.StartSeconds = SecondsOfFrames(note.Whole.Start, measurement.SampleRate);
+        key.EndSeconds = SecondsOfFrames(note.Whole.End, measurement.SampleRate);
         key.LevelDb = 10 * std::log10(power);
         key.DesignedDb = run.Levels[static_cast<size_t>(note.Key)];
         measurement.Keys.push_back(key);
@@ -439,7 +435,7 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
 
     Measurement measurement;
     measurement.SampleRate = rate;
-    measurement.Seconds = Seconds(frames, rate);
+    measurement.Seconds = SecondsOfFrames(frames, rate);
     measurement.SpeedRatio = ratio;
     measurement.SpeedCents = Cents(ratio);
     measurement.FilterFactors.assign(run.FilterFactors.begin(), run.FilterFactors.end());

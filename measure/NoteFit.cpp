@@ -7,6 +7,7 @@
 
 #include "measure/KeyMatch.h"
 #include "measure/SineFit.h"
+#include "sound/SampleRate.h"
 
 namespace zr7 {
 
@@ -42,14 +43,14 @@ NoteFit NoteFitter::Note(Span whole) const
 {
     NoteFit note;
     note.Whole = whole;
-    const double seconds = static_cast<double>(whole.Length()) / sampleRate_;
+    const double seconds = SecondsOfFrames(whole.Length(), sampleRate_);
     if (seconds < kShortestNoteSeconds) {
         note.Middle = {whole.Start, whole.Start};
         return note;
     }
-    const auto trim = std::llround((kTrimSeconds + kTrimShare * seconds) * sampleRate_);
+    const int64_t trim = FramesOfSeconds(kTrimSeconds + kTrimShare * seconds, sampleRate_);
     Span middle{whole.Start + trim, whole.End - trim};
-    const auto longest = std::llround(kLongestMiddleSeconds * sampleRate_);
+    const int64_t longest = FramesOfSeconds(kLongestMiddleSeconds, sampleRate_);
     if (middle.Length() > longest) {
         const int64_t centre = (middle.Start + middle.End) / 2;
         middle = {centre - longest / 2, centre - longest / 2 + longest};
