@@ -14,6 +14,7 @@
 #include "measure/NoteFit.h"
 #include "measure/NoteTracking.h"
 #include "measure/SoundingSpans.h"
+#include "measure/Spectrum.h"
 #include "sound/SampleRate.h"
 
 namespace zr7 {
@@ -32,7 +33,6 @@ constexpr double kLoudestPeak = 1e3;
 constexpr double kShortestSoundSeconds = 0.02;
 // The generator may run this far off its own tuning, in cents.
 constexpr double kWidestSpeedCents = 400;
-constexpr double kCentsPerSemitone = 100;
 // Speed ratios whose frames match within this share of the best are told
 // apart by how closely their partials keep to the TGs' frequencies; the one
 // whose partials spread less than this share of the next is taken, else the
@@ -61,7 +61,7 @@ std::vector<double> CandidateRatios(double centsWithinSemitone)
     for (int steps = -4; steps <= 4; ++steps) {
         const double cents = centsWithinSemitone + steps * kCentsPerSemitone;
         if (std::abs(cents) <= kWidestSpeedCents)
-            ratios.push_back(std::exp2(cents / 1200));
+            ratios.push_back(RatioOfCents(cents));
     }
     return ratios;
 }

@@ -23,7 +23,6 @@ constexpr double kFrameHopSeconds = 0.02;
 // strongest peaks.
 constexpr size_t kSpeedFrameStep = 4;
 constexpr int kSpeedPeaks = 3;
-constexpr double kCentsPerSemitone = 100;
 constexpr double kModeStepCents = 0.5;
 constexpr double kModeWidthCents = 2;
 constexpr double kNearModeCents = 5;
