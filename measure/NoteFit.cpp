@@ -31,6 +31,15 @@ constexpr double kPitchPeakShare = 0.1;
 constexpr double kOffPeakShare = 0.05;
 constexpr double kSpeedPartialShare = 0.02;
 
+// The amplitude of the strongest peak; 0 for none.
+double StrongestAmplitude(const std::vector<Spectrum::Peak>& peaks)
+{
+    double strongest = 0;
+    for (const Spectrum::Peak& peak : peaks)
+        strongest = std::max(strongest, peak.Amplitude);
+    return strongest;
+}
+
 }  // namespace
 
 NoteFitter::NoteFitter(const float* samples, int sampleRate, const DesignedRun& run)
@@ -94,9 +103,7 @@ void NoteFitter::AddPitchDeviations(const NoteFit& note, double ratio, WeightedS
 {
     const std::vector<DesignedTg>& tgs = run_.Keys[static_cast<size_t>(note.Key)];
     const std::vector<Spectrum::Peak> peaks = PartialPeaks(note, ratio);
-    double strongest = 0;
-    for (const Spectrum::Peak& peak : peaks)
-        strongest = std::max(strongest, peak.Amplitude);
+    const double strongest = StrongestAmplitude(peaks);
     for (size_t i = 0; i < tgs.size(); ++i) {
         const double cents = Cents(peaks[i].Frequency / (tgs[i].Frequency * ratio));
         if (peaks[i].Amplitude < kPitchPeakShare * strongest || std::abs(cents) > kOffPitchCents)
@@ -110,9 +117,7 @@ void NoteFitter::PlacePartials(NoteFit& note, double ratio) const
 {
     const std::vector<DesignedTg>& tgs = run_.Keys[static_cast<size_t>(note.Key)];
     const std::vector<Spectrum::Peak> peaks = PartialPeaks(note, ratio);
-    double strongest = 0;
-    for (const Spectrum::Peak& peak : peaks)
-        strongest = std::max(strongest, peak.Amplitude);
+    const double strongest = StrongestAmplitude(peaks);
     note.Frequencies.assign(tgs.size(), 0);
     note.OffCents.assign(tgs.size(), 0);
     for (size_t i = 0; i < tgs.size(); ++i) {
