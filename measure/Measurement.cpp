@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "calc/NumberText.h"
@@ -66,32 +67,50 @@ std::vector<double> CandidateRatios(double centsWithinSemitone)
     return ratios;
 }
 
-// The spread of the partials' deviations from the TGs at a speed ratio, in
-// cents, over the notes that the ratio matches.
-double PitchSpread(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
-                   const std::vector<double>& ratios, size_t index)
+// The notes at the speed ratio of that index, in time order, each with the
+// key it matches at the ratio (none for a note too short to measure). With
+// `deviations`, the partials' deviations from their TGs of the notes that
+// match a key are added to it.
+std::vector<NoteFit> IdentifiedNotes(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
+                                     const std::vector<double>& ratios, size_t index,
+                                     WeightedSums* deviations = nullptr)
 {
-    WeightedSums sums;
+    std::vector<NoteFit> notes;
     for (const Span& span : tracking.Notes(run, ratios, index)) {
         NoteFit note = fitter.Note(span);
-        if (note.Middle.Length() == 0)
-            continue;
-        fitter.Look(note);
-        fitter.Identify(note, ratios[index]);
-        if (note.Score >= kGoodMatch)
-            fitter.AddPitchDeviations(note, ratios[index], sums);
+        if (note.Middle.Length() != 0) {
+            fitter.Look(note);
+            fitter.Identify(note, ratios[index]);
+            if (deviations != nullptr && note.Score >= kGoodMatch)
+                fitter.AddPitchDeviations(note, ratios[index], *deviations);
+        }
+        notes.push_back(std::move(note));
     }
-    if (!(sums.Weight > 0))
-        return INFINITY;
-    const double mean = sums.Mean();
-    return std::sqrt(std::max(0.0, sums.Squares / sums.Weight - mean * mean));
+    return notes;
 }
 
-// The index of the speed ratio whose frames match their keys best; among
-// ratios that match about as well, the one whose partials keep closest to
-// the TGs' frequencies, and where none does clearly, the one nearest 1.
-size_t ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
-                   const std::vector<double>& ratios)
+// The spread of the partials' deviations, in cents.
+double PitchSpread(const WeightedSums& deviations)
+{
+    if (!(deviations.Weight > 0))
+        return INFINITY;
+    const double mean = deviations.Mean();
+    return std::sqrt(std::max(0.0, deviations.Squares / deviations.Weight - mean * mean));
+}
+
+// The speed ratio chosen, by its index, and the notes identified at it
+// when the choice took them.
+struct ChosenRatio {
+    size_t Index = 0;
+    std::optional<std::vector<NoteFit>> Notes;
+};
+
+// The speed ratio whose frames match their keys best; among ratios that
+// match about as well, the one whose partials keep closest to the TGs'
+// frequencies over the notes it matches, and where none does clearly, the
+// one nearest 1.
+ChosenRatio ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
+                        const std::vector<double>& ratios)
 {
     std::vector<double> totals;
     for (size_t i = 0; i < ratios.size(); ++i)
@@ -105,14 +124,19 @@ size_t ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const Desig
         return std::abs(std::log(ratios[a])) < std::abs(std::log(ratios[b]));
     };
     if (tied.size() == 1)
-        return tied[0];
+        return {tied[0], std::nullopt};
     std::vector<std::pair<double, size_t>> spreads;
-    for (const size_t i : tied)
-        spreads.emplace_back(PitchSpread(tracking, fitter, run, ratios, i), i);
+    std::vector<std::vector<NoteFit>> notes(ratios.size());
+    for (const size_t i : tied) {
+        WeightedSums deviations;
+        notes[i] = IdentifiedNotes(tracking, fitter, run, ratios, i, &deviations);
+        spreads.emplace_back(PitchSpread(deviations), i);
+    }
     std::sort(spreads.begin(), spreads.end());
-    if (spreads[0].first < kClearlyCloser * spreads[1].first)
-        return spreads[0].second;
-    return *std::min_element(tied.begin(), tied.end(), nearestOne);
+    const size_t chosen = spreads[0].first < kClearlyCloser * spreads[1].first
+                              ? spreads[0].second
+                              : *std::min_element(tied.begin(), tied.end(), nearestOne);
+    return {chosen, std::move(notes[chosen])};
 }
 
 // Keys that no sound tells apart are told by the nearest note whose key is
@@ -174,23 +198,21 @@ double RefineRatio(std::vector<NoteFit>& notes, const NoteFitter& fitter, const 
     return ratio;
 }
 
-// The notes that match a key, in time order: those too short, matching no
-// key, or following one of the same key without a gap (two halves of one
-// note) told and handled.
-std::vector<NoteFit> MatchedNotes(const std::vector<Span>& spans, NoteFitter& fitter, double ratio, int sampleRate,
+// Of the notes identified at the ratio, those that match a key, in time
+// order: those too short, matching no key, or following one of the same key
+// without a gap (two halves of one note) told and handled.
+std::vector<NoteFit> MatchedNotes(std::vector<NoteFit> identified, NoteFitter& fitter, double ratio, int sampleRate,
                                   MeasureFindings& findings)
 {
     std::vector<NoteFit> notes;
-    for (const Span& span : spans) {
-        NoteFit note = fitter.Note(span);
+    for (NoteFit& note : identified) {
+        const Span& span = note.Whole;
         if (note.Middle.Length() == 0) {
             if (SecondsOfFrames(span.Length(), sampleRate) >= kShortestSoundSeconds)
                 findings.TooShort(SecondsOfFrames(span.Start, sampleRate),
                                   SecondsOfFrames(span.Length(), sampleRate), kShortestNoteSeconds);
             continue;
         }
-        fitter.Look(note);
-        fitter.Identify(note, ratio);
         if (note.Score < kGoodMatch) {
             findings.NoKey(SecondsOfFrames(span.Start, sampleRate));
             continue;
@@ -407,11 +429,13 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
     const std::vector<double> ratios = CandidateRatios(tracking.SpeedCentsWithinSemitone());
     tracking.MatchFrames(run, ratios, [&control](double done) { Tell(control, kFrameShareOfProgress * done); });
     NoteFitter fitter(samples, rate, run);
-    const size_t chosen = ChooseRatio(tracking, fitter, run, ratios);
+    ChosenRatio choice = ChooseRatio(tracking, fitter, run, ratios);
+    const size_t chosen = choice.Index;
     Poll(control);
 
-    std::vector<NoteFit> notes =
-        MatchedNotes(tracking.Notes(run, ratios, chosen), fitter, ratios[chosen], rate, findings);
+    if (!choice.Notes)
+        choice.Notes = IdentifiedNotes(tracking, fitter, run, ratios, chosen);
+    std::vector<NoteFit> notes = MatchedNotes(std::move(*choice.Notes), fitter, ratios[chosen], rate, findings);
     for (size_t i = 0; i < notes.size(); ++i) {
         fitter.Look(notes[i]);
         fitter.PlacePartials(notes[i], ratios[chosen]);
