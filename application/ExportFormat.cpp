@@ -1,11 +1,10 @@
 #include "application/ExportFormat.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include "application/ProgramVersion.h"
+#include "calc/NumberText.h"
 #include "core/DesignerState.h"
 #include "core/FileDialog.h"
 #include "core/TableLayout.h"
@@ -21,8 +20,7 @@ constexpr std::string_view kSetPlaceholder = "SET";
 
 std::string ExportFormat::FileName(int set) const
 {
-    std::string setName = ExportSetName(set);
-    std::transform(setName.begin(), setName.end(), setName.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string setName = Lower(ExportSetName(set));
     std::string name = FileNamePattern;
     const size_t at = name.find(kSetPlaceholder);
     if (at != std::string::npos)

@@ -1,7 +1,6 @@
 #include "application/FeatureSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "calc/NumberText.h"
 #include "core/DesignerError.h"
 #include "core/Utf8.h"
 #include "files/FileWriter.h"
@@ -40,16 +40,6 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(char c)
-{
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
 // A value as QSettings writes a string: "\\x" escapes for control
 // characters (and for a hex digit right after one), backslashes before
 // quotes and backslashes, quotes around a value holding ";", "," or "=" or
@@ -65,7 +55,7 @@ std::string Escaped(std::string_view value)
     bool hexEscaped = false;  // the last character was written as \x
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        if (hexEscaped && IsHexDigit(c)) {
+        if (hexEscaped && HexDigitValue(c) >= 0) {
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
@@ -140,8 +130,8 @@ std::optional<std::string> Unescaped(std::string_view raw)
         case 'x': {
             char32_t code = 0;
             int digits = 0;
-            while (digits < 4 && i + 1 < raw.size() && IsHexDigit(raw[i + 1])) {
-                code = code * 16 + static_cast<char32_t>(HexValue(raw[++i]));
+            while (digits < 4 && i + 1 < raw.size() && HexDigitValue(raw[i + 1]) >= 0) {
+                code = code * 16 + static_cast<char32_t>(HexDigitValue(raw[++i]));
                 ++digits;
             }
             AppendUtf8(out, code);
@@ -221,9 +211,7 @@ FeatureSettings::Values FeatureSettings::ReadValues(std::string_view bytes)
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            std::string name(line);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            inGeneral = name == "[general]";
+            inGeneral = Lower(line) == "[general]";
             continue;
         }
         const auto equals = line.find('=');

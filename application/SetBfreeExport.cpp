@@ -1,6 +1,5 @@
 #include "application/SetBfreeExport.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -9,7 +8,6 @@
 #include "application/Lifecycle.h"
 #include "calc/NumberText.h"
 #include "calc/TaperTableView.h"
-#include "core/DesignerError.h"
 #include "core/DesignerState.h"
 #include "files/LevelTableFiles.h"
 #include "files/SetBfreeConfig.h"
@@ -52,12 +50,10 @@ SetBfreeUpper16 Upper16Of(const std::string& value)
 // none for any other text.
 std::optional<double> LevelDecibelsOf(const std::string& value)
 {
-    try {
-        const double decibels = static_cast<double>(TextToReal(TrimText(value)));
-        if (std::abs(decibels) <= kLevelDecibelsLimit)
-            return decibels;
-    } catch (const DesignerError&) {
-    }
+    // A text that is no number reads as a gain beyond the limit.
+    const auto decibels = static_cast<double>(TextToRealOr(TrimText(value), INFINITY));
+    if (std::abs(decibels) <= kLevelDecibelsLimit)
+        return decibels;
     return std::nullopt;
 }
 
@@ -89,15 +85,6 @@ ExportedFile MakeSetBfreeFile(const ExportJob& job)
     const SetBfreeConfig config =
         MakeSetBfreeConfig(SetBfreeEntries(TaperTableView(job.State.TaperTable), job.Set, layout), layout, source);
     return {config.Text, SetBfreeNote(config)};
-}
-
-// kSetBfreeOwnLevelDecibels as the window's hints name it: "9.59".
-std::string OwnLevelText()
-{
-    char digits[32];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, kSetBfreeOwnLevelDecibels, std::chars_format::fixed, 2);
-    return std::string(digits, result.ptr);
 }
 
 std::string OtherLevel(const std::string& value)
@@ -188,9 +175,9 @@ const ExportFormat& SetBfreeFormat()
                     .Default = "setbfree",
                     .OtherValue = OtherLevel,
                     .Hint = "How loud the export plays in setBfree",
-                    .ChoiceHints = {"As loud as setBfree's own taper: the taper levels / 255, +" + OwnLevelText() +
-                                        " dB",
-                                    "The taper levels / 255, " + OwnLevelText() +
+                    .ChoiceHints = {"As loud as setBfree's own taper: the taper levels / 255, +" +
+                                        FixedText(kSetBfreeOwnLevelDecibels, 2) + " dB",
+                                    "The taper levels / 255, " + FixedText(kSetBfreeOwnLevelDecibels, 2) +
                                         " dB softer than setBfree's own taper with the sample 1955 set"},
                     .OtherHint = "A gain in dB on the taper levels / 255, -60 to 60",
                 },

@@ -1,5 +1,7 @@
 #include "calc/NumberText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -388,6 +390,13 @@ std::string TrimText(const std::string& text)
     return text.substr(first, last - first);
 }
 
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
 std::string IntText(int64_t value)
 {
     char buffer[24];
@@ -469,6 +478,13 @@ std::string RealText(Extended value)
         }
     }
     return out;
+}
+
+std::string FixedText(double value, int decimals)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
 }
 
 }  // namespace zr7

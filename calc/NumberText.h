@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calc/Extended.h"
 
@@ -41,12 +42,19 @@ int32_t TextToInt(const std::string& text);  // "'%s' ist kein gültiger Integer
 
 // Removes leading and trailing characters with codes up to U+0020.
 std::string TrimText(const std::string& text);
+// A text with its letters in lower case, byte by byte as std::tolower
+// gives them.
+std::string Lower(std::string_view text);
 
 std::string IntText(int64_t value);
 // Two decimals at most, pattern "#.##": zero gives the empty text.
 std::string LevelText(Extended value);
 // General form with 15 significant digits.
 std::string RealText(Extended value);
+// A number with a fixed count of decimals and a full stop whatever the
+// locale, so that a CSV field, a JSON number or a configuration value stays
+// whole; "-inf" for minus infinity.
+std::string FixedText(double value, int decimals);
 
 // Nearest integer, halves to the even neighbour; beyond the signed 64-bit
 // range raises the invalid-operation error.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/NumberText.h"
 #include "cli/CommandTable.h"
 #include "cli/OutputFiles.h"
 #include "cli/ReportText.h"

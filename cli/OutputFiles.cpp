@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/DesignerError.h"
-#include "files/FileErrors.h"
 #include "files/StreamWriter.h"
 
 namespace zr7 {
@@ -21,26 +20,12 @@ void OutputFile::Commit(std::string_view bytes)
 {
     ForFile(fileName_, [&] {
         if (!replacing_) {
-            WriteStream(bytes);
+            WriteToStream(fileName_, bytes);
             return;
         }
         replacing_->Write(bytes);
         replacing_->Commit();
     });
-}
-
-void OutputFile::WriteStream(std::string_view bytes) const
-{
-    try {
-        WriteToStream(fileName_, bytes);
-    } catch (const StreamWriteError& error) {
-        // Standard output has no name of its own to look into: the system's
-        // reason tells what "E/A-Fehler 32" was, a pipe closed (EPIPE) or an
-        // output closed before the start (EBADF).
-        if (!IsStandardOutput(fileName_))
-            throw;
-        throw DesignerError(IoErrorTextWithReason(error.ErrorNumber(), fileName_));
-    }
 }
 
 std::string FolderOfReplacedFile(const std::string& fileName)

@@ -26,10 +26,6 @@ public:
     void Commit(std::string_view bytes);
 
 private:
-    // Standard output's errors of the kind "E/A-Fehler 32" carry the
-    // system's reason: "E/A-Fehler 32 (Broken pipe).".
-    void WriteStream(std::string_view bytes) const;
-
     std::string fileName_;
     std::unique_ptr<ReplacingFile> replacing_;  // none for a stream
 };

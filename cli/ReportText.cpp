@@ -1,6 +1,5 @@
 #include "cli/ReportText.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace zr7 {
@@ -22,13 +21,6 @@ std::string JsonString(const std::string& text)
         }
     }
     return json + "\"";
-}
-
-std::string FixedText(double value, int decimals)
-{
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
 }
 
 }  // namespace zr7

@@ -10,9 +10,4 @@ namespace zr7 {
 // characters escaped.
 std::string JsonString(const std::string& text);
 
-// A number with a fixed count of decimals and a full stop whatever the
-// locale, so that a CSV field or a JSON number stays whole; "-inf" for
-// minus infinity.
-std::string FixedText(double value, int decimals);
-
 }  // namespace zr7

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "calc/NumberText.h"
 #include "calc/TaperTableView.h"
 #include "cli/CommandTable.h"
 #include "cli/OutputFiles.h"
-#include "cli/ReportText.h"
 #include "cli/TaperCommands.h"
 #include "core/DesignerState.h"
 #include "sound/KeyRun.h"

@@ -1,9 +1,8 @@
 #include "cli/TaperArguments.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "calc/NumberText.h"
 #include "cli/CommandTable.h"
 
 namespace zr7 {
@@ -158,7 +157,7 @@ std::string DecimalPointOf(const std::string& value)
 
 int SetIndexOf(std::string name)
 {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    name = Lower(name);
     for (size_t i = 0; i < kSetNames.size(); ++i)
         if (name == kSetNames[i])
             return static_cast<int>(i);

@@ -1,11 +1,11 @@
 #include "files/SetBfreeConfig.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
+#include "calc/NumberText.h"
 #include "core/Utf8.h"
 
 namespace zr7 {
@@ -82,13 +82,6 @@ void AddComment(std::string& text, std::string_view sentence)
         start = end + 1;
     }
     text += line + "\n";
-}
-
-std::string FixedText(double value, int decimals)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    return std::string(digits, result.ptr);
 }
 
 std::string EntryLine(const SetBfreeEntry& entry)

@@ -43,7 +43,12 @@ bool IsStreamMode(mode_t mode)
 
 [[noreturn]] void Fail(const std::string& fileName, int errorNumber)
 {
-    throw StreamWriteError(IoErrorText(errorNumber, fileName), errorNumber);
+    // Standard output has no name of its own to look into: the system's
+    // reason tells what "E/A-Fehler 32" was, a pipe closed (EPIPE) or an
+    // output closed before the start (EBADF).
+    if (GivenDescriptor(fileName) == STDOUT_FILENO)
+        throw DesignerError(IoErrorTextWithReason(errorNumber, fileName));
+    throw DesignerError(IoErrorText(errorNumber, fileName));
 }
 
 // Writes all bytes; a descriptor that another program left non-blocking is
@@ -71,11 +76,6 @@ int WriteAll(int fd, std::string_view bytes)
 }
 
 }  // namespace
-
-bool IsStandardOutput(const std::string& fileName)
-{
-    return GivenDescriptor(fileName) == STDOUT_FILENO;
-}
 
 bool IsStreamTarget(const std::string& fileName)
 {

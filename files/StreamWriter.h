@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/DesignerError.h"
-
 namespace zr7 {
 
 // Targets that are written as a stream: the bytes are sent as they come,
@@ -18,28 +16,13 @@ namespace zr7 {
 // when it names a pipe, a terminal or another character device.
 bool IsStreamTarget(const std::string& fileName);
 
-// Whether a stream target is the program's standard output: "-",
-// "/dev/stdout", "/dev/fd/1" or "/proc/self/fd/1".
-bool IsStandardOutput(const std::string& fileName);
-
-// A write to a stream that failed: the input/output error for its cause,
-// which also knows the system's error number.
-class StreamWriteError : public DesignerError {
-public:
-    StreamWriteError(const std::string& message, int errorNumber)
-        : DesignerError(message), errorNumber_(errorNumber)
-    {
-    }
-    int ErrorNumber() const { return errorNumber_; }
-
-private:
-    int errorNumber_;
-};
-
 // Writes bytes whole to a stream target. A named pipe is opened once a
-// reader has it open. A failure raises StreamWriteError with the
-// input/output error for its cause ("Zu wenig Speicherplatz" for a full
-// device, "Dateizugriff verweigert" for one that may not be written).
+// reader has it open. A failure raises DesignerError with the input/output
+// error for its cause ("Zu wenig Speicherplatz" for a full device,
+// "Dateizugriff verweigert" for one that may not be written); for standard
+// output ("-", "/dev/stdout", "/dev/fd/1" or "/proc/self/fd/1") an error
+// that only numbers the system's error carries its reason too: "E/A-Fehler
+// 32 (Broken pipe).".
 void WriteToStream(const std::string& fileName, std::string_view bytes);
 
 }  // namespace zr7

@@ -54,7 +54,7 @@ bool SameTgs(const std::vector<DesignedTg>& a, const std::vector<DesignedTg>& b)
 
 KeyMatch BestKey(const Spectrum& spectrum, const DesignedRun& run, double ratio, double widthCents)
 {
-    const double width = std::exp2(widthCents / 1200);
+    const double width = RatioOfCents(widthCents);
     KeyMatch best;
     for (int key = 0; key < kKeyCount; ++key) {
         const double score = Score(spectrum, run.Keys[static_cast<size_t>(key)], ratio, width);

@@ -1,6 +1,5 @@
 #include "measure/MeasureFindings.h"
 
-#include <charconv>
 #include <algorithm>
 #include <cmath>
 
@@ -15,9 +14,7 @@ namespace {
 // A number with a fixed count of decimals and the separator in use.
 std::string Fixed(double value, int decimals)
 {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    std::string written(text, end);
+    std::string written = FixedText(value, decimals);
     if (const size_t point = written.find('.'); point != std::string::npos)
         written.replace(point, 1, DecimalSeparator());
     return written;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "calc/NumberText.h"
@@ -14,6 +15,7 @@
 #include "measure/NoteFit.h"
 #include "measure/NoteTracking.h"
 #include "measure/SoundingSpans.h"
+#include "measure/Spectrum.h"
 #include "sound/SampleRate.h"
 
 namespace zr7 {
@@ -32,7 +34,6 @@ constexpr double kLoudestPeak = 1e3;
 constexpr double kShortestSoundSeconds = 0.02;
 // The generator may run this far off its own tuning, in cents.
 constexpr double kWidestSpeedCents = 400;
-constexpr double kCentsPerSemitone = 100;
 // Speed ratios whose frames match within this share of the best are told
 // apart by how closely their partials keep to the TGs' frequencies; the one
 // whose partials spread less than this share of the next is taken, else the
@@ -44,22 +45,11 @@ constexpr int kSpeedRefinements = 2;
 constexpr double kLargestRefinement = 0.003;
 constexpr double kFrameShareOfProgress = 0.6;
 
-void Poll(const MeasureControl& control)
-{
-    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed))
-        throw MeasureCancelled();
-}
-
 void Tell(const MeasureControl& control, double done)
 {
     Poll(control);
     if (control.Progress)
         control.Progress(done);
-}
-
-double Seconds(int64_t frames, int sampleRate)
-{
-    return static_cast<double>(frames) / sampleRate;
 }
 
 // The speed ratios to try: the deviation within a semitone, and a whole
@@ -72,37 +62,55 @@ std::vector<double> CandidateRatios(double centsWithinSemitone)
     for (int steps = -4; steps <= 4; ++steps) {
         const double cents = centsWithinSemitone + steps * kCentsPerSemitone;
         if (std::abs(cents) <= kWidestSpeedCents)
-            ratios.push_back(std::exp2(cents / 1200));
+            ratios.push_back(RatioOfCents(cents));
     }
     return ratios;
 }
 
-// The spread of the partials' deviations from the TGs at a speed ratio, in
-// cents, over the notes that the ratio matches.
-double PitchSpread(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
-                   const std::vector<double>& ratios, size_t index)
+// The notes at the speed ratio of that index, in time order, each with the
+// key it matches at the ratio (none for a note too short to measure). With
+// `deviations`, the partials' deviations from their TGs of the notes that
+// match a key are added to it.
+std::vector<NoteFit> IdentifiedNotes(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
+                                     const std::vector<double>& ratios, size_t index,
+                                     WeightedSums* deviations = nullptr)
 {
-    WeightedSums sums;
+    std::vector<NoteFit> notes;
     for (const Span& span : tracking.Notes(run, ratios, index)) {
         NoteFit note = fitter.Note(span);
-        if (note.Middle.Length() == 0)
-            continue;
-        fitter.Look(note);
-        fitter.Identify(note, ratios[index]);
-        if (note.Score >= kGoodMatch)
-            fitter.AddPitchDeviations(note, ratios[index], sums);
+        if (note.Middle.Length() != 0) {
+            fitter.Look(note);
+            fitter.Identify(note, ratios[index]);
+            if (deviations != nullptr && note.Score >= kGoodMatch)
+                fitter.AddPitchDeviations(note, ratios[index], *deviations);
+        }
+        notes.push_back(std::move(note));
     }
-    if (!(sums.Weight > 0))
-        return INFINITY;
-    const double mean = sums.Mean();
-    return std::sqrt(std::max(0.0, sums.Squares / sums.Weight - mean * mean));
+    return notes;
 }
 
-// The index of the speed ratio whose frames match their keys best; among
-// ratios that match about as well, the one whose partials keep closest to
-// the TGs' frequencies, and where none does clearly, the one nearest 1.
-size_t ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
-                   const std::vector<double>& ratios)
+// The spread of the partials' deviations, in cents.
+double PitchSpread(const WeightedSums& deviations)
+{
+    if (!(deviations.Weight > 0))
+        return INFINITY;
+    const double mean = deviations.Mean();
+    return std::sqrt(std::max(0.0, deviations.Squares / deviations.Weight - mean * mean));
+}
+
+// The speed ratio chosen, by its index, and the notes identified at it
+// when the choice took them.
+struct ChosenRatio {
+    size_t Index = 0;
+    std::optional<std::vector<NoteFit>> Notes;
+};
+
+// The speed ratio whose frames match their keys best; among ratios that
+// match about as well, the one whose partials keep closest to the TGs'
+// frequencies over the notes it matches, and where none does clearly, the
+// one nearest 1.
+ChosenRatio ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const DesignedRun& run,
+                        const std::vector<double>& ratios)
 {
     std::vector<double> totals;
     for (size_t i = 0; i < ratios.size(); ++i)
@@ -116,14 +124,19 @@ size_t ChooseRatio(const NoteTracking& tracking, NoteFitter& fitter, const Desig
         return std::abs(std::log(ratios[a])) < std::abs(std::log(ratios[b]));
     };
     if (tied.size() == 1)
-        return tied[0];
+        return {tied[0], std::nullopt};
     std::vector<std::pair<double, size_t>> spreads;
-    for (const size_t i : tied)
-        spreads.emplace_back(PitchSpread(tracking, fitter, run, ratios, i), i);
+    std::vector<std::vector<NoteFit>> notes(ratios.size());
+    for (const size_t i : tied) {
+        WeightedSums deviations;
+        notes[i] = IdentifiedNotes(tracking, fitter, run, ratios, i, &deviations);
+        spreads.emplace_back(PitchSpread(deviations), i);
+    }
     std::sort(spreads.begin(), spreads.end());
-    if (spreads[0].first < kClearlyCloser * spreads[1].first)
-        return spreads[0].second;
-    return *std::min_element(tied.begin(), tied.end(), nearestOne);
+    const size_t chosen = spreads[0].first < kClearlyCloser * spreads[1].first
+                              ? spreads[0].second
+                              : *std::min_element(tied.begin(), tied.end(), nearestOne);
+    return {chosen, std::move(notes[chosen])};
 }
 
 // Keys that no sound tells apart are told by the nearest note whose key is
@@ -185,25 +198,23 @@ double RefineRatio(std::vector<NoteFit>& notes, const NoteFitter& fitter, const 
     return ratio;
 }
 
-// The notes that match a key, in time order: those too short, matching no
-// key, or following one of the same key without a gap (two halves of one
-// note) told and handled.
-std::vector<NoteFit> MatchedNotes(const std::vector<Span>& spans, NoteFitter& fitter, double ratio, int sampleRate,
+// Of the notes identified at the ratio, those that match a key, in time
+// order: those too short, matching no key, or following one of the same key
+// without a gap (two halves of one note) told and handled.
+std::vector<NoteFit> MatchedNotes(std::vector<NoteFit> identified, NoteFitter& fitter, double ratio, int sampleRate,
                                   MeasureFindings& findings)
 {
     std::vector<NoteFit> notes;
-    for (const Span& span : spans) {
-        NoteFit note = fitter.Note(span);
+    for (NoteFit& note : identified) {
+        const Span& span = note.Whole;
         if (note.Middle.Length() == 0) {
-            if (Seconds(span.Length(), sampleRate) >= kShortestSoundSeconds)
-                findings.TooShort(Seconds(span.Start, sampleRate), Seconds(span.Length(), sampleRate),
-                                  kShortestNoteSeconds);
+            if (SecondsOfFrames(span.Length(), sampleRate) >= kShortestSoundSeconds)
+                findings.TooShort(SecondsOfFrames(span.Start, sampleRate),
+                                  SecondsOfFrames(span.Length(), sampleRate), kShortestNoteSeconds);
             continue;
         }
-        fitter.Look(note);
-        fitter.Identify(note, ratio);
         if (note.Score < kGoodMatch) {
-            findings.NoKey(Seconds(span.Start, sampleRate));
+            findings.NoKey(SecondsOfFrames(span.Start, sampleRate));
             continue;
         }
         notes.push_back(std::move(note));
@@ -241,7 +252,7 @@ std::vector<NoteFit> OneNotePerKey(std::vector<NoteFit> notes, int sampleRate, M
         if (played.size() > 1) {
             std::vector<double> starts;
             for (const size_t i : played)
-                starts.push_back(Seconds(notes[i].Whole.Start, sampleRate));
+                starts.push_back(SecondsOfFrames(notes[i].Whole.Start, sampleRate));
             findings.Repeated(key, starts);
         }
         kept.push_back(std::move(notes[longest]));
@@ -255,14 +266,15 @@ void TellFits(std::vector<NoteFit>& notes, const DesignedRun& run, int sampleRat
 {
     std::erase_if(notes, [&](const NoteFit& note) {
         if (!note.Fitted)
-            findings.PartialsTooClose(note.Key, Seconds(note.Whole.Start, sampleRate));
+            findings.PartialsTooClose(note.Key, SecondsOfFrames(note.Whole.Start, sampleRate));
         return !note.Fitted;
     });
     for (const NoteFit& note : notes) {
         const std::vector<DesignedTg>& tgs = run.Keys[static_cast<size_t>(note.Key)];
         for (size_t i = 0; i < tgs.size(); ++i)
             if (note.OffCents[i] != 0)
-                findings.OffPitch(note.Key, Seconds(note.Whole.Start, sampleRate), tgs[i].Tg, note.OffCents[i]);
+                findings.OffPitch(note.Key, SecondsOfFrames(note.Whole.Start, sampleRate), tgs[i].Tg,
+                                  note.OffCents[i]);
     }
 }
 
@@ -340,8 +352,8 @@ void AddResults(Measurement& measurement, const std::vector<NoteFit>& notes, con
         }
         MeasuredKey key;
         key.Key = note.Key;
-        key.StartSeconds = Seconds(note.Whole.Start, measurement.SampleRate);
-        key.EndSeconds = Seconds(note.Whole.End, measurement.SampleRate);
+        key.StartSeconds = SecondsOfFrames(note.Whole.Start, measurement.SampleRate);
+        key.EndSeconds = SecondsOfFrames(note.Whole.End, measurement.SampleRate);
         key.LevelDb = 10 * std::log10(power);
         key.DesignedDb = run.Levels[static_cast<size_t>(note.Key)];
         measurement.Keys.push_back(key);
@@ -379,6 +391,12 @@ void TellSharedTgs(const std::vector<NoteFit>& notes, const DesignedRun& run, Me
 
 }  // namespace
 
+void Poll(const MeasureControl& control)
+{
+    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed))
+        throw MeasureCancelled();
+}
+
 SoundFileLimits RecordingLimits()
 {
     return {kLongestRecordingSeconds, kLowestRate, kMaxSampleRate};
@@ -411,11 +429,13 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
     const std::vector<double> ratios = CandidateRatios(tracking.SpeedCentsWithinSemitone());
     tracking.MatchFrames(run, ratios, [&control](double done) { Tell(control, kFrameShareOfProgress * done); });
     NoteFitter fitter(samples, rate, run);
-    const size_t chosen = ChooseRatio(tracking, fitter, run, ratios);
+    ChosenRatio choice = ChooseRatio(tracking, fitter, run, ratios);
+    const size_t chosen = choice.Index;
     Poll(control);
 
-    std::vector<NoteFit> notes =
-        MatchedNotes(tracking.Notes(run, ratios, chosen), fitter, ratios[chosen], rate, findings);
+    if (!choice.Notes)
+        choice.Notes = IdentifiedNotes(tracking, fitter, run, ratios, chosen);
+    std::vector<NoteFit> notes = MatchedNotes(std::move(*choice.Notes), fitter, ratios[chosen], rate, findings);
     for (size_t i = 0; i < notes.size(); ++i) {
         fitter.Look(notes[i]);
         fitter.PlacePartials(notes[i], ratios[chosen]);
@@ -439,7 +459,7 @@ Measurement MeasureRecording(const DecodedSound& sound, const CellTable& generat
 
     Measurement measurement;
     measurement.SampleRate = rate;
-    measurement.Seconds = Seconds(frames, rate);
+    measurement.Seconds = SecondsOfFrames(frames, rate);
     measurement.SpeedRatio = ratio;
     measurement.SpeedCents = Cents(ratio);
     measurement.FilterFactors.assign(run.FilterFactors.begin(), run.FilterFactors.end());

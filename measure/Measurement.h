@@ -43,6 +43,9 @@ public:
     const char* what() const noexcept override { return "The measurement was cancelled"; }
 };
 
+// Raises MeasureCancelled once the measurement has been asked to stop.
+void Poll(const MeasureControl& control);
+
 // What a recording may be: at most 20 minutes, at 16 to 192 kHz.
 SoundFileLimits RecordingLimits();
 

@@ -7,6 +7,7 @@
 
 #include "measure/KeyMatch.h"
 #include "measure/SineFit.h"
+#include "sound/SampleRate.h"
 
 namespace zr7 {
 
@@ -30,6 +31,15 @@ constexpr double kPitchPeakShare = 0.1;
 constexpr double kOffPeakShare = 0.05;
 constexpr double kSpeedPartialShare = 0.02;
 
+// The amplitude of the strongest peak; 0 for none.
+double StrongestAmplitude(const std::vector<Spectrum::Peak>& peaks)
+{
+    double strongest = 0;
+    for (const Spectrum::Peak& peak : peaks)
+        strongest = std::max(strongest, peak.Amplitude);
+    return strongest;
+}
+
 }  // namespace
 
 NoteFitter::NoteFitter(const float* samples, int sampleRate, const DesignedRun& run)
@@ -42,14 +52,14 @@ NoteFit NoteFitter::Note(Span whole) const
 {
     NoteFit note;
     note.Whole = whole;
-    const double seconds = static_cast<double>(whole.Length()) / sampleRate_;
+    const double seconds = SecondsOfFrames(whole.Length(), sampleRate_);
     if (seconds < kShortestNoteSeconds) {
         note.Middle = {whole.Start, whole.Start};
         return note;
     }
-    const auto trim = std::llround((kTrimSeconds + kTrimShare * seconds) * sampleRate_);
+    const int64_t trim = FramesOfSeconds(kTrimSeconds + kTrimShare * seconds, sampleRate_);
     Span middle{whole.Start + trim, whole.End - trim};
-    const auto longest = std::llround(kLongestMiddleSeconds * sampleRate_);
+    const int64_t longest = FramesOfSeconds(kLongestMiddleSeconds, sampleRate_);
     if (middle.Length() > longest) {
         const int64_t centre = (middle.Start + middle.End) / 2;
         middle = {centre - longest / 2, centre - longest / 2 + longest};
@@ -93,9 +103,7 @@ void NoteFitter::AddPitchDeviations(const NoteFit& note, double ratio, WeightedS
 {
     const std::vector<DesignedTg>& tgs = run_.Keys[static_cast<size_t>(note.Key)];
     const std::vector<Spectrum::Peak> peaks = PartialPeaks(note, ratio);
-    double strongest = 0;
-    for (const Spectrum::Peak& peak : peaks)
-        strongest = std::max(strongest, peak.Amplitude);
+    const double strongest = StrongestAmplitude(peaks);
     for (size_t i = 0; i < tgs.size(); ++i) {
         const double cents = Cents(peaks[i].Frequency / (tgs[i].Frequency * ratio));
         if (peaks[i].Amplitude < kPitchPeakShare * strongest || std::abs(cents) > kOffPitchCents)
@@ -109,9 +117,7 @@ void NoteFitter::PlacePartials(NoteFit& note, double ratio) const
 {
     const std::vector<DesignedTg>& tgs = run_.Keys[static_cast<size_t>(note.Key)];
     const std::vector<Spectrum::Peak> peaks = PartialPeaks(note, ratio);
-    double strongest = 0;
-    for (const Spectrum::Peak& peak : peaks)
-        strongest = std::max(strongest, peak.Amplitude);
+    const double strongest = StrongestAmplitude(peaks);
     note.Frequencies.assign(tgs.size(), 0);
     note.OffCents.assign(tgs.size(), 0);
     for (size_t i = 0; i < tgs.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "measure/KeyMatch.h"
 #include "measure/SineFit.h"
 #include "measure/Spectrum.h"
+#include "sound/SampleRate.h"
 #include "sound/ToneGenerators.h"
 
 namespace zr7 {
@@ -22,7 +23,6 @@ constexpr double kFrameHopSeconds = 0.02;
 // strongest peaks.
 constexpr size_t kSpeedFrameStep = 4;
 constexpr int kSpeedPeaks = 3;
-constexpr double kCentsPerSemitone = 100;
 constexpr double kModeStepCents = 0.5;
 constexpr double kModeWidthCents = 2;
 constexpr double kNearModeCents = 5;
@@ -92,9 +92,9 @@ double ModeOnSemitoneCircle(const std::vector<Deviation>& deviations)
 
 NoteTracking::NoteTracking(const float* samples, int sampleRate, std::vector<Span> spans)
     : samples_(samples), sampleRate_(sampleRate), spans_(std::move(spans)),
-      frameLength_(std::llround(kFrameSeconds * sampleRate))
+      frameLength_(FramesOfSeconds(kFrameSeconds, sampleRate))
 {
-    const int64_t hop = std::llround(kFrameHopSeconds * sampleRate);
+    const int64_t hop = FramesOfSeconds(kFrameHopSeconds, sampleRate);
     for (size_t s = 0; s < spans_.size(); ++s) {
         const Span& span = spans_[s];
         if (span.Length() <= frameLength_) {

@@ -9,21 +9,15 @@ namespace zr7 {
 
 namespace {
 
-void Stop(const MeasureControl& control)
-{
-    if (control.Cancel != nullptr && control.Cancel->load(std::memory_order_relaxed))
-        throw MeasureCancelled();
-}
-
 Measurement Measure(const RecordingJob& job)
 {
     const MeasureControl& control = job.Control;
     const DecodedSound sound = DecodeSoundFile(job.FileName, RecordingLimits(), [&control](double read) {
-        Stop(control);
+        Poll(control);
         if (control.Progress)
             control.Progress(kReadShareOfProgress * read);
     });
-    Stop(control);
+    Poll(control);
     DesignerState tables;
     tables.GeneratorTable.RestoreContents(job.Generators);
     tables.TaperTable.RestoreContents(job.Taper);

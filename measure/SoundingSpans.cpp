@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sound/SampleRate.h"
+
 namespace zr7 {
 
 namespace {
@@ -36,7 +38,7 @@ double Share(std::vector<float> values, double share)
 
 std::vector<Span> SoundingSpans(const float* samples, int64_t frames, int sampleRate)
 {
-    const int64_t hop = std::max<int64_t>(1, std::llround(kHopSeconds * sampleRate));
+    const int64_t hop = std::max<int64_t>(1, FramesOfSeconds(kHopSeconds, sampleRate));
     const int64_t hops = (frames + hop - 1) / hop;
     std::vector<float> hopPeaks(static_cast<size_t>(hops), 0.0f);
     for (int64_t i = 0; i < frames; ++i) {

@@ -1,6 +1,7 @@
 #include "measure/Spectrum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <mutex>
@@ -28,10 +29,7 @@ constexpr double kHighestPeakOfRate = 0.45;
 
 int PowerOfTwoAtLeast(int value)
 {
-    int power = 1;
-    while (power < value)
-        power *= 2;
-    return power;
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(value, 1))));
 }
 
 Spectrum::Spectrum(int size, int sampleRate) : size_(size), sampleRate_(sampleRate)

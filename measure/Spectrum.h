@@ -5,10 +5,18 @@
 
 namespace zr7 {
 
+inline constexpr double kCentsPerSemitone = 100;
+
 // The interval of a frequency ratio in cents: 1200 to the octave.
 inline double Cents(double ratio)
 {
     return 1200 * std::log2(ratio);
+}
+
+// The frequency ratio of an interval in cents.
+inline double RatioOfCents(double cents)
+{
+    return std::exp2(cents / 1200);
 }
 
 // The spectrum of a Hann-windowed stretch of a signal, through FFTW, in a

@@ -24,4 +24,10 @@ inline int64_t FramesOfSeconds(double seconds, int rate)
     return std::llround(seconds * rate);
 }
 
+// A count of frames as a length in time.
+inline double SecondsOfFrames(int64_t frames, int rate)
+{
+    return static_cast<double>(frames) / rate;
+}
+
 }  // namespace zr7

@@ -18,7 +18,6 @@ void Resolve(SharedLibrary& library, SndfileLibrary& calls)
     library.Resolve("sf_command", calls.sf_command);
     library.Resolve("sf_writef_float", calls.sf_writef_float);
     library.Resolve("sf_readf_float", calls.sf_readf_float);
-    library.Resolve("sf_seek", calls.sf_seek);
     library.Resolve("sf_error", calls.sf_error);
     library.Resolve("sf_strerror", calls.sf_strerror);
 }

@@ -17,7 +17,6 @@ struct SndfileLibrary {
     decltype(&::sf_command) sf_command = nullptr;
     decltype(&::sf_writef_float) sf_writef_float = nullptr;
     decltype(&::sf_readf_float) sf_readf_float = nullptr;
-    decltype(&::sf_seek) sf_seek = nullptr;
     decltype(&::sf_error) sf_error = nullptr;
     decltype(&::sf_strerror) sf_strerror = nullptr;
 };

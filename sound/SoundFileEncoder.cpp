@@ -1,9 +1,9 @@
 #include "sound/SoundFileEncoder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "calc/NumberText.h"
 #include "core/DesignerError.h"
 #include "sound/SndfileLibrary.h"
 
@@ -72,13 +72,6 @@ SF_VIRTUAL_IO MemoryCalls()
 SNDFILE* AsFile(void* file)
 {
     return static_cast<SNDFILE*>(file);
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
